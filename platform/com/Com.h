@@ -1,0 +1,11 @@
+// Everything of the COM basics in one include.
+#pragma once
+
+#include "com/Bstr.h"
+#include "com/ComObject.h"
+#include "com/ComPtr.h"
+#include "com/Guid.h"
+#include "com/HResult.h"
+#include "com/Types.h"
+#include "com/Unknown.h"
+#include "com/Variant.h"

@@ -1,0 +1,24 @@
+// The call journal of the stand-in platform: every call the module makes into a
+// stand-in library or host object is recorded with its library, its name (or GUID and
+// position) and its arguments written as text. Thread-safe.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Standin {
+
+struct JournalEntry {
+  std::string library;  // "trellis", "zelvo", "host", ...
+  std::string name;     // function or method, e.g. "RZTimer::SetTimeout" or "IRZCore::GetObject"
+  std::string args;     // arguments as text, e.g. "1000, id=3477"
+};
+
+void Record(std::string library, std::string name, std::string args = {});
+std::vector<JournalEntry> Journal();
+void ClearJournal();
+// Entries whose library and name match (an empty library matches any).
+std::vector<JournalEntry> JournalFind(const std::string& library, const std::string& name);
+std::size_t JournalCount(const std::string& library, const std::string& name);
+
+}  // namespace Standin

@@ -1,0 +1,76 @@
+// The host file system: storages named by prefixes ("res:", "xtml:", "sysres:",
+// "UserDataImage:", "GlobalDataMisc:", "UserSysTemp:", "UserSysWinTemp:", "OSRoot:",
+// a plug-in's "<plugin id>res:" and "<plugin id>xtml:", ...). A storage name is
+// prefix + path; '\' and '/' both separate folders and doubled separators collapse.
+// No name may reach outside its storage: ".." that would climb above the storage's
+// root makes the name invalid (every operation then fails), except under "OSRoot:",
+// whose root is the whole file system.
+//
+// Virtual storages can be mounted under a prefix (AddFileSystem), for example a zip
+// package mounted read-only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/Com.h"
+#include "trellis/RZString.h"
+
+namespace FS {
+
+enum OpenMode : DWORD {
+  Read = 0x0001,
+  Write = 0x0002,     // truncates
+  Create = 0x1000,    // creates the file (and its missing parent folders)
+  ReadWrite = 0x0003,
+  // The mode that writes a new file: create + write (0x9001 in the host's numbering).
+  CreateWrite = 0x9001,
+};
+
+// An open file. Read and Write answer the bytes moved.
+class IFile {
+ public:
+  virtual ~IFile() = default;
+  virtual std::size_t Read(void* data, std::size_t size) = 0;
+  virtual std::size_t Write(const void* data, std::size_t size) = 0;
+  // origin: 0 begin, 1 current, 2 end. False when the position would be invalid.
+  virtual bool Seek(std::int64_t offset, int origin) = 0;
+  virtual std::int64_t Tell() = 0;
+  virtual std::int64_t Size() = 0;
+  virtual bool Flush() = 0;
+};
+
+// A mounted storage: paths are relative to the mount, with '/' separators, already
+// normalised and checked.
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+  virtual std::unique_ptr<IFile> Open(const std::string& path, DWORD mode) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  virtual bool Remove(const std::string& path) = 0;
+  virtual std::vector<std::string> List(const std::string& folder) = 0;
+};
+
+std::unique_ptr<IFile> OpenFile(std::u16string_view name, DWORD mode);
+bool FileExists(std::u16string_view name);
+bool DirectoryExists(std::u16string_view name);
+bool CreateDirectory(std::u16string_view name);
+bool DeleteFile(std::u16string_view name);
+// Removes an empty folder; false when it is not empty or does not exist.
+bool RemoveEmptyDirectory(std::u16string_view name);
+bool MoveFile(std::u16string_view from, std::u16string_view to);
+// Names (not paths) of the entries of a folder.
+std::vector<CRZStringW> ListDirectory(std::u16string_view name);
+bool ReadWholeFile(std::u16string_view name, std::vector<BYTE>* out, std::size_t maxBytes = 64u << 20);
+bool WriteWholeFile(std::u16string_view name, const void* data, std::size_t size);
+// The local path behind a storage name, empty for a virtual storage or an invalid name.
+std::string ToLocalPath(std::u16string_view name);
+
+// Mounts fs under prefix (for example u"ZelvoZipStorage:"); false when the prefix is
+// already mounted. RemoveFileSystem unmounts it.
+bool AddFileSystem(std::u16string_view prefix, std::shared_ptr<IFileSystem> fs);
+bool RemoveFileSystem(std::u16string_view prefix);
+
+}  // namespace FS

@@ -1,0 +1,15 @@
+// Timers of the host's user-interface loop. Callbacks arrive on that thread; a callback
+// object is held (one reference) while it has a pending timer. Timers are keyed by
+// (callback, id); 0 is an id like any other. Owners erase every timer in their destructor.
+#pragma once
+
+#include "trellis/RZCore.h"
+
+namespace RZTimer {
+HRESULT SetTimeout(DWORD ms, IRZTimerCallback* callback, DWORD id);
+HRESULT SetInterval(DWORD ms, IRZTimerCallback* callback, DWORD id);
+HRESULT SetIdleCallback(IRZTimerCallback* callback, DWORD id);
+HRESULT SetAsyncCallback(IRZTimerCallback* callback, DWORD id);
+// S_OK when a timer was erased, S_FALSE when none was pending under (callback, id).
+HRESULT EraseTimerCallback(IRZTimerCallback* callback, DWORD id);
+}  // namespace RZTimer

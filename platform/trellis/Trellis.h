@@ -1,0 +1,47 @@
+// The small services of the common library that the module calls.
+#pragma once
+
+#include <functional>
+
+#include "trellis/RZData.h"
+#include "trellis/RZString.h"
+
+namespace RZStringBundle {
+// The text of a full bundle key ("<plugin id>:<key>"); null when the bundle lacks it.
+// The text is owned by the bundle.
+LPCWSTR LoadStringW(LPCWSTR key);
+}  // namespace RZStringBundle
+
+namespace ModuleConfig {
+// The configuration bag of field in config (for example ("platform", "TempChatAIOCfg")),
+// a new bag with one reference; false when there is none.
+bool GetConfigFieldData(LPCWSTR config, LPCWSTR field, IRZData** out);
+}  // namespace ModuleConfig
+
+namespace Util::Misc {
+// Queues fn to run when the host shuts the plug-in down, ordered by order (lower first;
+// equal orders in queuing order).
+void AddToDeadQueue(std::function<void()> fn, int order);
+}  // namespace Util::Misc
+
+namespace Util::Time {
+// The server-regulated time in seconds since 1970; 0 when the server time is unknown.
+ULONGLONG GetRegulatedTime();
+// Milliseconds since an arbitrary start (the host loop's clock).
+DWORD GetTickCount();
+}  // namespace Util::Time
+
+namespace Util::Convert {
+// Parses XML text into a new bag (one reference) for the document node. Shape of the
+// bag of a node (the document or an element):
+//  - each attribute of an element as a string field of its name;
+//  - "#name": the element's tag; "#text": its own text, when not empty;
+//  - for each child element tag, a bag field of that name holding the FIRST child
+//    element with that tag;
+//  - "#children": an IRZArray of the bags of all child elements in document order.
+// So "<MsgTail><Item text='t'/></MsgTail>" gives doc.MsgTail.#children[0].text = "t".
+// No DTD is loaded and no entity beyond the five predefined ones and character
+// references is expanded (a document with a DOCTYPE is refused); texts over 4 MiB and
+// nesting deeper than 256 are refused. false (out null) on malformed XML.
+bool ConvertXMLStrToRZData(std::u16string_view xml, IRZData** out);
+}  // namespace Util::Convert

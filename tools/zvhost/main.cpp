@@ -1,0 +1,5 @@
+#include <cstdio>
+int main() {
+  std::puts("zvhost: scenario not built yet");
+  return 0;
+}

@@ -17,7 +17,7 @@ struct JournalEntry {
 void Record(std::string library, std::string name, std::string args = {});
 std::vector<JournalEntry> Journal();
 void ClearJournal();
-// Entries whose library and name match (an empty library matches any).
+// Entries whose library and name match (an empty library or name matches any).
 std::vector<JournalEntry> JournalFind(const std::string& library, const std::string& name);
 std::size_t JournalCount(const std::string& library, const std::string& name);
 

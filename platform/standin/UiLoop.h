@@ -37,13 +37,18 @@ class UiLoop {
   // Removes every pending callback of owner.
   virtual void EraseAll(TimerKey owner) = 0;
   virtual bool IsPending(TimerKey owner, std::uint32_t id) const = 0;
+  // Keyed callbacks (timers, idle and async) pending in this loop; posted work is not counted.
   virtual std::size_t PendingCount() const = 0;
 
   // From any thread: runs fn on the loop's thread at its next pass.
   virtual void Post(std::function<void()> fn) = 0;
 
   // Runs posted work, async and idle callbacks, and timers that are due, until nothing
-  // is left that can run without the clock moving.
+  // is left that can run without the clock moving. One pass runs posted work, then async
+  // callbacks, then due timers (time order, ties in setting order); idle callbacks run in
+  // a pass that found nothing else. Callbacks may set or erase anything; an entry erased
+  // or replaced by an earlier callback of the pass does not run. An interval is re-armed
+  // (due += period) before its callback runs; a zero interval repeats every millisecond.
   virtual void RunUntilIdle() = 0;
   // Moves the virtual clock forward by ms, running everything that falls due in order.
   virtual void Advance(std::uint64_t ms) = 0;

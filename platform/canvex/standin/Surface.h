@@ -1,0 +1,22 @@
+// Stand-in control surface of canvex: the pixel surface behind a device context, for
+// the picture library's drawing and for tests. Module code never includes this header.
+#pragma once
+
+#include "com/Types.h"
+
+namespace Canvex::Standin {
+
+// Top-down rows of 32-bit BGRA pixels.
+struct Surface {
+  BYTE* bits = nullptr;
+  LONG width = 0;
+  LONG height = 0;
+  LONG pitch = 0;
+};
+
+// The surface of a canvas's device context; false for anything that is not one.
+bool GetDCSurface(HDC dc, Surface* surface);
+// Live pens and brushes, so tests can check that drawing code frees what it creates.
+int LiveGdiObjects();
+
+}  // namespace Canvex::Standin

@@ -1,0 +1,76 @@
+// The microblog core's calls on the roads of the private chat and of publishing, with
+// what callers rely on. Everything here runs on the user-interface thread.
+#pragma once
+
+#include "trellis/RZCore.h"
+#include "trellis/RZString.h"
+
+struct IEJChatFrameType;  // the host's chat-frame type object (declared by the chat code's host interfaces)
+
+namespace ZVCommon::API {
+// The host's plug-in core with one reference, or S_FALSE/E_FAIL and null when there is none.
+HRESULT GetPluginCore(IRZCore** out);
+// TRUE when frameType answers one of the microblog frame-type interfaces:
+// IZVChatFrameTypeEx {4322E00D-F41C-4AAE-8A4C-4E024E861C7E} or the frame type's own
+// interface {68B69F57-61BF-4C9D-BD62-D80FE8D31A3F}; FALSE for null or any other object.
+BOOL IsZVChatFrameType(IUnknown* frameType);
+BOOL IsZVChatSessionExist(DWORD uin);
+BOOL IsZVChatFrameOpen(DWORD uin);
+BOOL OpenZVChatFrameForRencentContanct(DWORD uin);
+// The file path of the peer's custom head at a size code; false (path empty) when none.
+BOOL GetCustomHead(DWORD uin, DWORD sizeCode, CRZStringW* path);
+// Persistent microblog settings and session values; a missing value reads as def.
+BOOL GetSettingBool(LPCWSTR key, BOOL def);
+void SetSettingBool(LPCWSTR key, BOOL value);
+BOOL GetTempBool(LPCWSTR key, BOOL def);
+void SetTempBool(LPCWSTR key, BOOL value);
+DWORD GetTempDWord(LPCWSTR key, DWORD def);
+void SetTempDWord(LPCWSTR key, DWORD value);
+BYTE GetTempByte(LPCWSTR key, BYTE def);
+// A core singleton by GUID queried for iid (one reference); false when there is none.
+BOOL GetSingletonObj(REFGUID guid, REFIID iid, void** out);
+}  // namespace ZVCommon::API
+
+namespace Zelvo::ZVChatExport {
+BOOL QueryCustomHead(DWORD uin, DWORD sizeCode, CRZStringW* path);
+}
+
+namespace ZVUser::API {
+// The account information bag of uin (one reference); false when it is not known.
+BOOL QueryAccountInfo(DWORD uin, IRZData** out);
+// Per-contact values kept by the core across sessions; a missing value reads as def.
+BOOL GetAspectBool(DWORD uin, LPCWSTR key, BOOL def);
+void SetAspectBool(DWORD uin, LPCWSTR key, BOOL value);
+DWORD GetAspectDWord(DWORD uin, LPCWSTR key, DWORD def);
+void SetAspectDWord(DWORD uin, LPCWSTR key, DWORD value);
+}  // namespace ZVUser::API
+
+// Reader of an account information bag.
+class CZVAccountInfoRead {
+ public:
+  explicit CZVAccountInfoRead(IRZData* info) : m_info(info) {}
+  CRZStringW GetNick() const;
+  CRZStringW GetCombineName() const;
+  CRZStringW GetAccount() const;
+
+ private:
+  ComPtr<IRZData> m_info;
+};
+
+namespace ZVPermission::API {
+BOOL IsAllowSendPic();
+}
+
+namespace ZelvoImageHelper {
+// The upload state of a picture file: 1 when it may be uploaded.
+int JudgeImage(LPCWSTR path);
+}
+
+namespace Util::Zelvo {
+// Modal message boxes (Win32 MB_ flags; the result is the pressed button, IDOK = 1 ...).
+int MessageBoxW(HWND frame, LPCWSTR text, LPCWSTR caption, UINT flags);
+// config: null or the box's configuration bag; result: null or an out-pointer that is
+// cleared first and may receive the box's result bag (one reference).
+int MessageBoxExW(HWND frame, LPCWSTR text, LPCWSTR caption, UINT flags, IRZData* config = nullptr,
+                  IRZData** result = nullptr);
+}  // namespace Util::Zelvo

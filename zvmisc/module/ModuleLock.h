@@ -1,0 +1,32 @@
+// The module lock count: every live object of the module holds one lock from its
+// construction to its destruction, and LockServer adds its own; DllCanUnloadNow answers
+// S_OK only at zero.
+#pragma once
+
+#include "com/Com.h"
+
+namespace zvmisc {
+
+LONG ModuleLock();
+LONG ModuleUnlock();
+LONG ModuleLockCount();
+
+// Holds one module lock for its lifetime.
+class CModuleLockRef {
+ public:
+  CModuleLockRef() { ModuleLock(); }
+  ~CModuleLockRef() { ModuleUnlock(); }
+  CModuleLockRef(const CModuleLockRef&) = delete;
+  CModuleLockRef& operator=(const CModuleLockRef&) = delete;
+};
+
+}  // namespace zvmisc
+
+// Base of every COM class of the module: the one IUnknown implementation (with
+// aggregation) plus the module lock. The lock is a base member, so it is taken before
+// the class's own members are built and given back after they are destroyed.
+template <class... Interfaces>
+class CZVComObject : public com::ComObject<Interfaces...> {
+ private:
+  zvmisc::CModuleLockRef m_moduleLock;
+};

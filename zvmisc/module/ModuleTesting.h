@@ -1,0 +1,10 @@
+// Test seam of the class table: lets a unit test stand a creator in for a class that is
+// not part of this build (or replace one). Product code never calls it.
+#pragma once
+
+#include "module/ZVMiscModule.h"
+
+namespace zvmisc {
+// Sets the creator of the first entry called name; returns the previous creator.
+InstanceCreator SetCreatorForTesting(const char* name, InstanceCreator create);
+}  // namespace zvmisc

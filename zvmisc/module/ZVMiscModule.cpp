@@ -1,0 +1,152 @@
+#include "module/ZVMiscModule.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "module/ModuleLock.h"
+#include "win32/Win32.h"
+
+namespace zvmisc {
+namespace {
+
+// The library identifier, also the application identifier of the registration step.
+constexpr GUID kLibId = MakeGuid("5F042CEF-3159-47AD-B1E2-BCE0D63E3B8D");
+
+// The standard class factory, bound to one entry's instance creator. Cached factories
+// are owned by the module, so a factory does not lock the module; LockServer does.
+class CClassFactory final : public com::ComObject<IClassFactory> {
+ public:
+  explicit CClassFactory(InstanceCreator create) : m_create(create) {}
+
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    try {
+      return m_create(outer, iid, out);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    } catch (...) {
+      return E_FAIL;
+    }
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+    if (lock)
+      ModuleLock();
+    else
+      ModuleUnlock();
+    return S_OK;
+  }
+
+ private:
+  InstanceCreator m_create;
+};
+
+class CZVMiscModule {
+ public:
+  CZVMiscModule() {
+    std::size_t count = 0;
+    ClassTable(&count);
+    m_factories.resize(count);
+  }
+
+  HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const ClassEntry* entry = FindClassEntry(clsid);
+    if (!entry || !entry->create) return CLASS_E_CLASSNOTAVAILABLE;
+    std::size_t count = 0;
+    const std::size_t index = static_cast<std::size_t>(entry - ClassTable(&count));
+    ComPtr<IClassFactory> factory;
+    {
+      std::lock_guard<std::mutex> lock(m_cs);
+      if (!m_factories[index]) {
+        m_factories[index] = com::MakeCom<CClassFactory>(entry->create);
+        if (!m_factories[index]) return E_OUTOFMEMORY;
+      }
+      factory = m_factories[index];
+    }
+    return factory->QueryInterface(iid, out);
+  }
+
+  BOOL InitFailed() const { return m_initFailed; }
+
+ private:
+  std::mutex m_cs;  // guards the lazy creation of class factories
+  std::vector<ComPtr<IClassFactory>> m_factories;
+  bool m_initFailed = false;
+  GUID m_libId = kLibId;
+};
+
+CZVMiscModule& Module() {
+  static CZVMiscModule module;
+  return module;
+}
+
+// Registration: the module carries no registration script and no type library, so the
+// application-identifier step fails with the error of the missing script and nothing is
+// written anywhere.
+HRESULT RegisterAppId(bool /*add*/) { return HR_RESOURCE_TYPE_NOT_FOUND; }
+HRESULT RegisterClassHook(const ClassEntry& /*entry*/, bool /*add*/) { return HR_RESOURCE_TYPE_NOT_FOUND; }
+
+// Runs body with the thread locale set to the system default, restoring it afterwards.
+template <class Body>
+HRESULT WithSystemLocale(Body&& body) {
+  const LCID saved = GetThreadLocale();
+  SetThreadLocale(LOCALE_SYSTEM_DEFAULT);
+  HRESULT hr = body();
+  SetThreadLocale(saved);
+  return hr;
+}
+
+}  // namespace
+
+const ClassEntry* FindClassEntry(REFCLSID clsid) {
+  std::size_t count = 0;
+  const ClassEntry* table = ClassTable(&count);
+  for (std::size_t i = 0; i < count; ++i)
+    if (table[i].clsid == clsid) return &table[i];
+  return nullptr;
+}
+
+}  // namespace zvmisc
+
+using namespace zvmisc;
+
+HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) { return Module().GetClassObject(clsid, iid, out); }
+
+HRESULT DllCanUnloadNow() { return ModuleLockCount() > 0 ? S_FALSE : S_OK; }
+
+HRESULT DllRegisterServer() {
+  return WithSystemLocale([] {
+    HRESULT hr = RegisterAppId(true);
+    if (FAILED(hr)) return hr;
+    std::size_t count = 0;
+    const ClassEntry* table = ClassTable(&count);
+    for (std::size_t i = 0; i < count; ++i) {
+      hr = RegisterClassHook(table[i], true);
+      if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+  });
+}
+
+HRESULT DllUnregisterServer() {
+  return WithSystemLocale([] {
+    HRESULT first = S_OK;
+    std::size_t count = 0;
+    const ClassEntry* table = ClassTable(&count);
+    for (std::size_t i = 0; i < count; ++i) {
+      HRESULT hr = RegisterClassHook(table[i], false);
+      if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    }
+    HRESULT hr = RegisterAppId(false);
+    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    return first;
+  });
+}
+
+BOOL DllMain(HINSTANCE, DWORD reason, void*) {
+  if (reason == DLL_PROCESS_ATTACH) return Module().InitFailed() ? FALSE : TRUE;
+  return TRUE;
+}

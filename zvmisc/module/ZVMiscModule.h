@@ -1,0 +1,35 @@
+// The module object: the class table, the cached class factories and the entry points.
+//
+// The host creates every object of the module by class identifier through
+// DllGetClassObject; it never consults a registry. The table has one entry per class in
+// a fixed order; where two entries share a CLSID the first wins. A class whose code is
+// not part of this build answers CLASS_E_CLASSNOTAVAILABLE.
+#pragma once
+
+#include <cstddef>
+
+#include "com/Com.h"
+
+namespace zvmisc {
+
+// Creates an instance alone, or aggregated inside outer (IUnknown only).
+using InstanceCreator = HRESULT (*)(IUnknown* outer, REFIID iid, void** out);
+
+struct ClassEntry {
+  GUID clsid;
+  const char* name;
+  InstanceCreator create;  // null: the class is not part of this build
+};
+
+// The table in its fixed order.
+const ClassEntry* ClassTable(std::size_t* count);
+// The first entry with clsid, or null.
+const ClassEntry* FindClassEntry(REFCLSID clsid);
+
+}  // namespace zvmisc
+
+ZV_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
+ZV_EXPORT HRESULT DllCanUnloadNow();
+ZV_EXPORT HRESULT DllRegisterServer();
+ZV_EXPORT HRESULT DllUnregisterServer();
+ZV_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, void* reserved);

@@ -91,6 +91,7 @@ bool GetCanvasSize(HCANVAS canvas, SIZE* size) {
 
 bool DeleteCanvas(HCANVAS canvas) {
   if (!canvas) return false;
+  detail::ReleaseDc(&canvas->dc);
   delete canvas;
   return true;
 }
@@ -100,6 +101,7 @@ HTEXTURE CanvasToTexture(HCANVAS canvas) {
   auto* texture = new (std::nothrow) Texture();
   if (!texture) return nullptr;
   texture->pixels = std::move(canvas->pixels);
+  detail::ReleaseDc(&canvas->dc);
   delete canvas;
   return texture;
 }

@@ -43,4 +43,6 @@ struct Canvas {
 namespace Canvex::detail {
 constexpr LONG kMaxSide = 16384;
 bool Allocate(Pixels* pixels, LONG width, LONG height);
+// Drops the context's selections (its canvas is going away).
+void ReleaseDc(HDC__* dc);
 }  // namespace Canvex::detail

@@ -15,8 +15,7 @@
 #if !defined(_WIN32)
 
 using COLORREF = DWORD;  // 0x00BBGGRR
-struct HGDIOBJ__;
-using HGDIOBJ = HGDIOBJ__*;
+using HGDIOBJ = void*;  // any pen or brush, as on Windows
 struct HPEN__;
 using HPEN = HPEN__*;
 struct HBRUSH__;

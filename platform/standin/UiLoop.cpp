@@ -136,8 +136,8 @@ class UiLoopImpl final : public UiLoop {
     for (;;) {
       RunUntilIdle();
       if (done && done()) return true;
-      const auto elapsed =
-          static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+      const auto elapsed = static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
       if (elapsed >= timeoutMs) return false;
       // The virtual clock follows the real one while the loop is driven this way.
       if (virtualStart + elapsed > m_now) Advance(virtualStart + elapsed - m_now);
@@ -217,8 +217,9 @@ class UiLoopImpl final : public UiLoop {
     std::vector<std::tuple<std::uint64_t, std::uint64_t, Key>> due;
     for (const auto& [key, e] : m_timers)
       if (e.due <= m_now) due.emplace_back(e.due, e.seq, key);
-    std::sort(due.begin(), due.end(),
-              [](const auto& a, const auto& b) { return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b)); });
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+      return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
     for (const auto& [when, seq, key] : due) {
       auto it = m_timers.find(key);
       if (it == m_timers.end() || it->second.seq != seq || it->second.due > m_now) continue;

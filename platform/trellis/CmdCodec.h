@@ -14,6 +14,11 @@
 // Decoding is strict: a head that runs past the data, or a reply that ends before its
 // last field, marks the codec broken (BrokenCodec with that field's name), every later
 // decode step is skipped, and DecodeBuffer fails. Nothing is ever read past the end.
+// Bytes after the last described field are ignored. In Unicode mode a string of an odd
+// byte count is malformed. Arrays of records lie on the wire record after record, each
+// with all its fields in the order of the DecodeArrayRZDataNumber calls.
+// Encoding refuses (CodeRZData answers E_FAIL, BrokenField names the field) a string,
+// buffer or array longer than its head can count, rather than cutting it.
 #pragma once
 
 #include <string>

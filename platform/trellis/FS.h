@@ -28,6 +28,10 @@ enum OpenMode : DWORD {
   // The mode that writes a new file: create + write (0x9001 in the host's numbering).
   CreateWrite = 0x9001,
 };
+// How a mode opens a local file: Read alone needs the file; Write (or the 0x8000 bit of
+// CreateWrite) writes and truncates, except that ReadWrite keeps the contents; Create
+// also makes the file and its parents when missing (and allows writing). A name with a
+// NUL inside is invalid. Folders are never opened as files.
 
 // An open file. Read and Write answer the bytes moved.
 class IFile {
@@ -56,13 +60,16 @@ class IFileSystem {
 std::unique_ptr<IFile> OpenFile(std::u16string_view name, DWORD mode);
 bool FileExists(std::u16string_view name);
 bool DirectoryExists(std::u16string_view name);
+// Makes the folder with its missing parents; true when it exists afterwards.
 bool CreateDirectory(std::u16string_view name);
 bool DeleteFile(std::u16string_view name);
 // Removes an empty folder; false when it is not empty or does not exist.
 bool RemoveEmptyDirectory(std::u16string_view name);
+// As on Windows, an existing target is not replaced (false).
 bool MoveFile(std::u16string_view from, std::u16string_view to);
-// Names (not paths) of the entries of a folder.
+// Names (not paths) of the entries of a folder, sorted.
 std::vector<CRZStringW> ListDirectory(std::u16string_view name);
+// A file larger than maxBytes fails rather than being cut short; out is empty on failure.
 bool ReadWholeFile(std::u16string_view name, std::vector<BYTE>* out, std::size_t maxBytes = 64u << 20);
 bool WriteWholeFile(std::u16string_view name, const void* data, std::size_t size);
 // The local path behind a storage name, empty for a virtual storage or an invalid name.

@@ -7,6 +7,11 @@
 // read any integer field, converting to the getter's width as C does; a getter of another
 // kind (string for an integer field, say) fails. Keys are zero-terminated UTF-16 texts
 // (BSTR or literal); a null key fails with E_INVALIDARG.
+// Details of this implementation: a null out-pointer gives E_INVALIDARG; GetBool answers
+// TRUE for any non-zero integer; GetStr of an empty text gives a real empty BSTR (never
+// null); a null array, bag or interface, and a bag or array set into itself, are refused
+// with E_INVALIDARG (nothing is stored); RemoveField answers S_FALSE when the field is
+// not there. Setting an existing field replaces value and type in place.
 #pragma once
 
 #include "com/Com.h"

@@ -79,6 +79,9 @@ class CRZStringW {
   // %hs an 8-bit text, %c a char16_t; integers, floating point, %p and %% as in C
   // (with flags, width, precision and the h, l, ll and I64 sizes). The format must be a
   // literal of the caller's, never outside text.
+  // Win32 meanings: l is 32 bits (LONG), I is pointer-sized, %S and %C are 8-bit; 8-bit
+  // text is read as UTF-8; %p is upper-case hex at pointer width without prefix; a null
+  // text prints "(null)"; %n writes nothing; an unknown conversion is copied as text.
   void Format(const char16_t* format, ...);
   void FormatV(const char16_t* format, va_list args);
 

@@ -20,7 +20,7 @@ bool GetConfigFieldData(LPCWSTR config, LPCWSTR field, IRZData** out);
 
 namespace Util::Misc {
 // Queues fn to run when the host shuts the plug-in down, ordered by order (lower first;
-// equal orders in queuing order).
+// equal orders in queuing order); each runs once.
 void AddToDeadQueue(std::function<void()> fn, int order);
 }  // namespace Util::Misc
 
@@ -38,10 +38,13 @@ namespace Util::Convert {
 //  - "#name": the element's tag; "#text": its own text, when not empty;
 //  - for each child element tag, a bag field of that name holding the FIRST child
 //    element with that tag;
-//  - "#children": an IRZArray of the bags of all child elements in document order.
+//  - "#children": an IRZArray of the bags of all child elements in document order
+//    (present and empty for an element without child elements).
+// An attribute and a child tag of the same name: the attribute's string is kept.
 // So "<MsgTail><Item text='t'/></MsgTail>" gives doc.MsgTail.#children[0].text = "t".
 // No DTD is loaded and no entity beyond the five predefined ones and character
-// references is expanded (a document with a DOCTYPE is refused); texts over 4 MiB and
-// nesting deeper than 256 are refused. false (out null) on malformed XML.
+// references is expanded (a document with a DOCTYPE is refused; any other reference
+// stays literal text); texts over 4 MiB (as UTF-8) and nesting deeper than 256 elements
+// are refused. false (out null) on malformed XML.
 bool ConvertXMLStrToRZData(std::u16string_view xml, IRZData** out);
 }  // namespace Util::Convert

@@ -1,0 +1,399 @@
+#include "trellis/FS.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "standin/Journal.h"
+#include "trellis/standin/TrellisStandin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char16_t kOsRoot[] = u"OSRoot:";
+// The bit of the host's numbering that CreateWrite (0x9001) carries for "write a new
+// file": it writes and truncates like Write.
+constexpr DWORD kWriteNew = 0x8000;
+
+struct FsState {
+  std::mutex mutex;
+  std::string root;
+  std::map<std::u16string, std::string> prefixes;
+  std::map<std::u16string, std::shared_ptr<FS::IFileSystem>> mounts;
+};
+
+FsState& State() {
+  static FsState* state = new FsState();  // never destroyed: files may be touched during static destruction
+  return *state;
+}
+
+std::string Utf8(std::u16string_view text) { return Util::Convert::Utf16ToUtf8(text).str(); }
+
+// A storage name resolved: either a local path or a path inside a mounted file system.
+struct Resolved {
+  std::shared_ptr<FS::IFileSystem> mount;  // set for a virtual storage
+  std::string path;                        // local path, or the mount-relative path with '/'
+};
+
+// Splits prefix + path, normalises the path and resolves it. Empty when the name is
+// invalid: no prefix, an unknown prefix, a NUL inside, or ".." above the storage root
+// (allowed only under OSRoot:, whose root is "/").
+std::optional<Resolved> Resolve(std::u16string_view name) {
+  const std::size_t colon = name.find(u':');
+  if (colon == std::u16string_view::npos || colon == 0) return std::nullopt;
+  if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;  // would cut the local name short
+  const std::u16string prefix(name.substr(0, colon + 1));
+  const std::u16string_view rest = name.substr(colon + 1);
+  const bool osRoot = prefix == kOsRoot;
+
+  std::vector<std::u16string_view> parts;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = rest.find_first_of(u"\\/", start);
+    if (end == std::u16string_view::npos) end = rest.size();
+    std::u16string_view part = rest.substr(start, end - start);
+    if (part.empty() || part == u".") {
+      // doubled separators collapse
+    } else if (part == u"..") {
+      if (!parts.empty())
+        parts.pop_back();
+      else if (!osRoot)
+        return std::nullopt;  // climbs out of the storage
+    } else {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string relative;
+  for (const auto& part : parts) {
+    if (!relative.empty()) relative += '/';
+    relative += Utf8(part);
+  }
+
+  Resolved r;
+  FsState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto mount = s.mounts.find(prefix);
+  if (mount != s.mounts.end()) {
+    r.mount = mount->second;
+    r.path = relative;
+    return r;
+  }
+  if (osRoot) {
+    r.path = "/" + relative;
+    return r;
+  }
+  auto folder = s.prefixes.find(prefix);
+  if (folder == s.prefixes.end()) return std::nullopt;
+  std::string base = folder->second;
+  if (base.empty() || base[0] != '/') {
+    if (s.root.empty()) return std::nullopt;  // relative storages need a root
+    base = s.root + "/" + base;
+  }
+  r.path = relative.empty() ? base : base + "/" + relative;
+  return r;
+}
+
+void Note(const char* function, std::u16string_view name, const std::string& extra = {}) {
+  Standin::Record("trellis", function, Utf8(name) + extra);
+}
+
+// A local file through a POSIX descriptor.
+class LocalFile final : public FS::IFile {
+ public:
+  explicit LocalFile(int fd) : m_fd(fd) {}
+  ~LocalFile() override { ::close(m_fd); }
+  LocalFile(const LocalFile&) = delete;
+  LocalFile& operator=(const LocalFile&) = delete;
+
+  std::size_t Read(void* data, std::size_t size) override {
+    if (!data) return 0;
+    std::size_t done = 0;
+    while (done < size) {
+      ssize_t n = ::read(m_fd, static_cast<char*>(data) + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+  std::size_t Write(const void* data, std::size_t size) override {
+    if (!data) return 0;
+    std::size_t done = 0;
+    while (done < size) {
+      ssize_t n = ::write(m_fd, static_cast<const char*>(data) + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+  bool Seek(std::int64_t offset, int origin) override {
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) return false;
+    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ::lseek(m_fd, 0, SEEK_CUR) : Size();
+    if (base < 0 || (offset < 0 && base + offset < 0)) return false;
+    return ::lseek(m_fd, static_cast<off_t>(offset), whence) >= 0;
+  }
+  std::int64_t Tell() override { return ::lseek(m_fd, 0, SEEK_CUR); }
+  std::int64_t Size() override {
+    struct stat st {};
+    return ::fstat(m_fd, &st) == 0 ? st.st_size : -1;
+  }
+  bool Flush() override { return ::fsync(m_fd) == 0 || errno == EINVAL; }
+
+ private:
+  int m_fd;
+};
+
+std::unique_ptr<FS::IFile> OpenLocal(const std::string& path, DWORD mode) {
+  const bool read = mode & FS::Read;
+  const bool create = mode & FS::Create;
+  const bool write = (mode & (FS::Write | kWriteNew)) || create;
+  const bool truncate = (mode & kWriteNew) || ((mode & FS::Write) && !read);
+  if (!read && !write) return nullptr;
+  int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+  if (truncate) flags |= O_TRUNC;
+  if (create) {
+    flags |= O_CREAT;
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+  }
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<LocalFile>(fd);
+}
+
+}  // namespace
+
+namespace FS {
+
+std::unique_ptr<IFile> OpenFile(std::u16string_view name, DWORD mode) {
+  char m[16];
+  std::snprintf(m, sizeof m, "0x%X", static_cast<unsigned>(mode));
+  Note("FS::OpenFile", name, std::string(", mode=") + m);
+  auto r = Resolve(name);
+  if (!r) return nullptr;
+  try {
+    return r->mount ? r->mount->Open(r->path, mode) : OpenLocal(r->path, mode);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool FileExists(std::u16string_view name) {
+  Note("FS::FileExists", name);
+  auto r = Resolve(name);
+  if (!r) return false;
+  if (r->mount) return r->mount->Exists(r->path);
+  std::error_code ec;
+  return fs::is_regular_file(r->path, ec);
+}
+
+bool DirectoryExists(std::u16string_view name) {
+  Note("FS::DirectoryExists", name);
+  auto r = Resolve(name);
+  if (!r) return false;
+  if (r->mount) return r->path.empty() || r->mount->Exists(r->path);
+  std::error_code ec;
+  return fs::is_directory(r->path, ec);
+}
+
+bool CreateDirectory(std::u16string_view name) {
+  Note("FS::CreateDirectory", name);
+  auto r = Resolve(name);
+  if (!r || r->mount) return false;  // mounted storages are read-only here
+  std::error_code ec;
+  fs::create_directories(r->path, ec);
+  return fs::is_directory(r->path, ec);
+}
+
+bool DeleteFile(std::u16string_view name) {
+  Note("FS::DeleteFile", name);
+  auto r = Resolve(name);
+  if (!r) return false;
+  if (r->mount) return r->mount->Remove(r->path);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(r->path, ec)) && !fs::is_symlink(fs::symlink_status(r->path, ec)))
+    return false;
+  return fs::remove(r->path, ec);
+}
+
+bool RemoveEmptyDirectory(std::u16string_view name) {
+  Note("FS::RemoveEmptyDirectory", name);
+  auto r = Resolve(name);
+  if (!r || r->mount) return false;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(r->path, ec)) || !fs::is_empty(r->path, ec) || ec) return false;
+  return fs::remove(r->path, ec);
+}
+
+bool MoveFile(std::u16string_view from, std::u16string_view to) {
+  Note("FS::MoveFile", from, " -> " + Utf8(to));
+  auto a = Resolve(from), b = Resolve(to);
+  if (!a || !b || a->mount || b->mount) return false;
+  std::error_code ec;
+  // As on Windows, an existing target is not replaced.
+  if (!fs::exists(a->path, ec) || fs::exists(fs::symlink_status(b->path, ec))) return false;
+  fs::rename(a->path, b->path, ec);
+  if (!ec) return true;
+  if (ec != std::errc::cross_device_link) return false;
+  ec.clear();
+  fs::copy(a->path, b->path, fs::copy_options::recursive, ec);
+  if (ec) {
+    fs::remove_all(b->path, ec);
+    return false;
+  }
+  fs::remove_all(a->path, ec);
+  return true;
+}
+
+std::vector<CRZStringW> ListDirectory(std::u16string_view name) {
+  Note("FS::ListDirectory", name);
+  std::vector<CRZStringW> result;
+  auto r = Resolve(name);
+  if (!r) return result;
+  std::vector<std::string> names;
+  if (r->mount) {
+    names = r->mount->List(r->path);
+  } else {
+    std::error_code ec;
+    for (fs::directory_iterator it(r->path, ec), end; !ec && it != end; it.increment(ec))
+      names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (const auto& n : names) result.push_back(Util::Convert::Utf8ToUtf16(n));
+  return result;
+}
+
+bool ReadWholeFile(std::u16string_view name, std::vector<BYTE>* out, std::size_t maxBytes) {
+  Note("FS::ReadWholeFile", name);
+  if (!out) return false;
+  out->clear();
+  auto file = OpenFile(name, Read);
+  if (!file) return false;
+  const std::int64_t size = file->Size();
+  if (size < 0 || static_cast<std::uint64_t>(size) > maxBytes) return false;  // never cut a file short
+  try {
+    out->resize(static_cast<std::size_t>(size));
+  } catch (...) {
+    return false;
+  }
+  if (file->Read(out->data(), out->size()) != out->size()) {
+    out->clear();
+    return false;
+  }
+  return true;
+}
+
+bool WriteWholeFile(std::u16string_view name, const void* data, std::size_t size) {
+  Note("FS::WriteWholeFile", name, ", size=" + std::to_string(size));
+  if (!data && size) return false;
+  auto file = OpenFile(name, CreateWrite);
+  if (!file) return false;
+  return file->Write(data, size) == size;
+}
+
+std::string ToLocalPath(std::u16string_view name) {
+  auto r = Resolve(name);
+  if (!r || r->mount) return {};
+  return r->path;
+}
+
+bool AddFileSystem(std::u16string_view prefix, std::shared_ptr<IFileSystem> fs) {
+  Note("FS::AddFileSystem", prefix);
+  if (prefix.empty() || !fs) return false;
+  FsState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.mounts.emplace(std::u16string(prefix), std::move(fs)).second;
+}
+
+bool RemoveFileSystem(std::u16string_view prefix) {
+  Note("FS::RemoveFileSystem", prefix);
+  std::shared_ptr<IFileSystem> gone;  // destroyed outside the lock
+  FsState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = s.mounts.find(std::u16string(prefix));
+  if (it == s.mounts.end()) return false;
+  gone = std::move(it->second);
+  s.mounts.erase(it);
+  return true;
+}
+
+}  // namespace FS
+
+namespace TrellisStandin {
+
+void SetStorageRoot(const std::string& localPath) {
+  FsState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.root = localPath;
+  while (s.root.size() > 1 && s.root.back() == '/') s.root.pop_back();
+}
+
+void ClearStorageRoot() { SetStorageRoot({}); }
+
+std::string StorageRoot() {
+  FsState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.root;
+}
+
+void SetStoragePrefix(const std::u16string& prefix, const std::string& folder) {
+  FsState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.prefixes[prefix] = folder;
+}
+
+void RemoveStoragePrefix(const std::u16string& prefix) {
+  FsState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.prefixes.erase(prefix);
+}
+
+void ClearStoragePrefixes() {
+  FsState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.prefixes.clear();
+}
+
+void AddDefaultStorages() {
+  for (const char16_t* prefix : {u"res:", u"xtml:", u"sysres:", u"sysxtml:", u"platformres:", u"UserDataImage:",
+                                 u"GlobalDataMisc:", u"UserSysTemp:", u"UserSysWinTemp:"}) {
+    std::u16string p(prefix);
+    SetStoragePrefix(p, Utf8(std::u16string_view(p).substr(0, p.size() - 1)));
+  }
+}
+
+void AddPluginStorages(const std::u16string& pluginId) {
+  const std::string id = Utf8(pluginId);
+  SetStoragePrefix(pluginId + u"res:", "plugins/" + id + "/res");
+  SetStoragePrefix(pluginId + u"xtml:", "plugins/" + id + "/xtml");
+}
+
+void UnmountAllFileSystems() {
+  std::map<std::u16string, std::shared_ptr<FS::IFileSystem>> gone;
+  FsState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  gone.swap(s.mounts);
+}
+
+}  // namespace TrellisStandin

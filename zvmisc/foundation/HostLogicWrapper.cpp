@@ -1,0 +1,2 @@
+// CHostLogicWrapper is a template; this unit checks that its header stands alone.
+#include "foundation/HostLogicWrapper.h"

@@ -1,0 +1,117 @@
+#include "foundation/PluginCore.h"
+
+#include <gtest/gtest.h>
+
+#include "ModuleWorldTest.h"
+#include "foundation/RegisteredObjects.h"
+#include "lw/ReportEvt.h"
+#include "module/ModuleLock.h"
+#include "trellis/HostServices.h"
+
+namespace {
+
+class CReportListener : public com::ComObject<ILWReportEvt> {
+ public:
+  HRESULT STDMETHODCALLTYPE OnReport(LPCWSTR id) override {
+    ids.emplace_back(id);
+    if (onReport) onReport();
+    return S_OK;
+  }
+  std::vector<std::u16string> ids;
+  std::function<void()> onReport;
+};
+
+// Answers option 12 with 1 and option 520 with one byte, leaving the rest of the value.
+class COptionService : public com::ComObject<IHostOptionService> {
+ public:
+#define ZV_RESERVED(n) \
+  HRESULT STDMETHODCALLTYPE Reserved##n() override { return E_NOTIMPL; }
+  ZV_RESERVED(1) ZV_RESERVED(2) ZV_RESERVED(3) ZV_RESERVED(4) ZV_RESERVED(5) ZV_RESERVED(6)
+  ZV_RESERVED(7) ZV_RESERVED(8) ZV_RESERVED(9) ZV_RESERVED(10) ZV_RESERVED(11) ZV_RESERVED(12)
+#undef ZV_RESERVED
+  HRESULT STDMETHODCALLTYPE QueryOption(DWORD id, DWORD, DWORD* value) override {
+    if (id == 12) *value = 1;
+    if (id == 520) *reinterpret_cast<BYTE*>(value) = 0x7;
+    return id == 12 || id == 520 ? S_OK : E_FAIL;
+  }
+};
+
+class PluginCoreTest : public ModuleWorldTest {};
+
+TEST_F(PluginCoreTest, WithoutACoreEveryAccessFailsAndLeavesOutNull) {
+  World().SetNoCore(true);
+  void* out = nullptr;
+  EXPECT_FALSE(CoreGetObject(HostGuids::HostOptionService, &out));
+  EXPECT_EQ(out, nullptr);
+  EXPECT_FALSE(CoreCreateObject(HostGuids::RZDataClass, HostGuids::RZDataClass, &out));
+  EXPECT_EQ(out, nullptr);
+  EXPECT_FALSE(CoreQueryObject(IID_OF(ILWReportEvt), &out));
+  EXPECT_FALSE(CoreRegisterObject(IID_OF(ILWReportEvt), GUID_NULL, nullptr, nullptr));
+  EXPECT_FALSE(CoreSetExtensionState(GUID_NULL, GUID_NULL, u"default", nullptr));
+  EXPECT_TRUE(GetPluginId().IsEmpty());
+  DWORD value = 5;
+  EXPECT_EQ(QueryHostOption(12, 0, &value), E_FAIL);
+  EXPECT_EQ(value, 5u);
+  OnReport(u"0x8001f0e");  // reaches nobody, silently
+}
+
+TEST_F(PluginCoreTest, WithACore) {
+  ComPtr<IRZData> bag;
+  ASSERT_TRUE(CoreCreateRZData(bag.ReleaseAndGetAddressOf()));
+  EXPECT_TRUE(bag);
+  void* out = reinterpret_cast<void*>(0x1);
+  EXPECT_FALSE(CoreGetObject(MakeGuid("01234567-89AB-CDEF-0123-456789ABCDEF"), &out)) << "unregistered GUID";
+  EXPECT_EQ(out, nullptr);
+  EXPECT_FALSE(CoreGetObject(HostGuids::HostOptionService, nullptr));
+  EXPECT_EQ(GetPluginId(), u"ZVMisc");
+
+  auto options = com::MakeCom<COptionService>();
+  World().RegisterService(HostGuids::HostOptionService, static_cast<IHostOptionService*>(options.Get()));
+  DWORD value = 0;
+  EXPECT_EQ(QueryHostOption(12, 0, &value), S_OK);
+  EXPECT_EQ(value, 1u);
+  DWORD preset = 0xAB00;
+  EXPECT_EQ(QueryHostOption(520, 0, &preset), S_OK);
+  EXPECT_EQ(preset, 0xAB07u) << "a one-byte option writes one byte";
+  EXPECT_EQ(QueryHostOption(12, 0, nullptr), E_INVALIDARG);
+}
+
+TEST_F(PluginCoreTest, BroadcastReachesEveryListenerInOrderUnderTheMethodKey) {
+  EXPECT_EQ(MethodKeyOf(u"OnReport(L\"0x8001f0e\")"), u"OnReport");
+  EXPECT_EQ(MethodKeyOf(u"OnEvent(dwUin,ChatFrame::CF_GetUpdateContent, pExtraInfo)"), u"OnEvent");
+
+  auto first = com::MakeCom<CReportListener>();
+  auto second = com::MakeCom<CReportListener>();
+  World().Register(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(first.Get()));
+  World().Register(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(second.Get()));
+  // A listener that leaves during the broadcast does not stop it.
+  first->onReport = [&] { World().Unregister(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(second.Get())); };
+  OnReport(u"0x8001f0e");
+  EXPECT_EQ(first->ids, std::vector<std::u16string>{u"0x8001f0e"});
+  EXPECT_EQ(second->ids, std::vector<std::u16string>{u"0x8001f0e"});
+  World().Unregister(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(first.Get()));
+}
+
+TEST_F(PluginCoreTest, RegistrationsThatDoNotAnswerTheInterfaceAreSkipped) {
+  auto stranger = com::MakeCom<COptionService>();
+  auto listener = com::MakeCom<CReportListener>();
+  World().Register(IID_OF(ILWReportEvt), static_cast<IHostOptionService*>(stranger.Get()));
+  World().Register(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(listener.Get()));
+  auto found = EnumRegisteredObjects<ILWReportEvt>(u"OnReport");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].Get(), static_cast<ILWReportEvt*>(listener.Get()));
+  found.clear();
+  World().Unregister(IID_OF(ILWReportEvt), static_cast<IHostOptionService*>(stranger.Get()));
+  World().Unregister(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(listener.Get()));
+}
+
+TEST_F(PluginCoreTest, ModuleRegistrationsAreCountedUntilWithdrawn) {
+  auto listener = com::MakeCom<CReportListener>();
+  IUnknown* object = static_cast<ILWReportEvt*>(listener.Get());
+  ASSERT_TRUE(CoreRegisterObject(IID_OF(ILWReportEvt), GUID_NULL, nullptr, object));
+  EXPECT_EQ(World().ModuleRegistrations().size(), 1u);
+  ASSERT_TRUE(CoreUnregisterObject(IID_OF(ILWReportEvt), object));
+  EXPECT_TRUE(World().ModuleRegistrations().empty());
+}
+
+}  // namespace

@@ -1,0 +1,480 @@
+#include "headedit/PictureHelper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvex/Gdi.h"
+#include "headedit/PixelKernels.h"
+#include "ximage/XImage.h"
+
+namespace {
+
+inline BYTE ClampTrunc(double v) { return static_cast<BYTE>(v < 0.0 ? 0.0 : v > 255.0 ? 255.0 : v); }
+inline BYTE ClampTrunc(float v) { return static_cast<BYTE>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v); }
+
+inline bool NearOne(double s) { return std::fabs(s - 1.0) < 0.000001; }
+
+// The mix of the blends: x itself at strength 1, else trunc(p * (1 - s) + x * s).
+inline BYTE Mix(int p, double x, double s) {
+  if (NearOne(s)) return ClampTrunc(x);
+  return ClampTrunc(p * (1 - s) + x * s);
+}
+
+bool Valid24(const CxImage* p) { return p && p->IsValid() && p->GetBpp() == 24; }
+bool SameShape(const CxImage* a, const CxImage* b) {
+  return Valid24(a) && Valid24(b) && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight();
+}
+
+// Calls fn(pictureByte&, maskByte) for every colour byte of two pictures of one shape.
+template <class Fn>
+int EachByte(CxImage* picture, CxImage* mask, Fn fn) {
+  if (!SameShape(picture, mask)) return 0;
+  const DWORD h = picture->GetHeight(), n = picture->GetWidth() * 3;
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* m = mask->GetBits(y);
+    for (DWORD i = 0; i < n; ++i) p[i] = fn(p[i], m[i]);
+  }
+  return 1;
+}
+
+// Calls fn(pictureByte, channel) for every colour byte (channel 0 B, 1 G, 2 R).
+template <class Fn>
+int EachChannel(CxImage* picture, Fn fn) {
+  if (!Valid24(picture)) return 0;
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    for (DWORD x = 0; x < w; ++x, p += 3) {
+      p[0] = fn(p[0], 0);
+      p[1] = fn(p[1], 1);
+      p[2] = fn(p[2], 2);
+    }
+  }
+  return 1;
+}
+
+// Grey blends: computed on the B byte of picture and mask, written to B, G and R.
+template <class Fn>
+int EachGreyPixel(CxImage* picture, CxImage* mask, Fn fn) {
+  if (!SameShape(picture, mask)) return 0;
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* m = mask->GetBits(y);
+    for (DWORD x = 0; x < w; ++x, p += 3, m += 3) p[0] = p[1] = p[2] = fn(p[0], m[0]);
+  }
+  return 1;
+}
+
+inline BYTE Screen(int p, int m, double s) {
+  const int x = 255 - (((255 - m) * (255 - p)) >> 8);
+  return ClampTrunc(x * s + p * (1 - s));
+}
+
+inline int OverlayInt(int p, int c) { return p > 128 ? 255 - (((255 - p) * (255 - c)) >> 7) : (c * p) >> 7; }
+
+}  // namespace
+
+int CPictureHelper::BlendWithMask(CxImage* picture, CxImage* mask, double s) {
+  return EachByte(picture, mask, [s](BYTE p, BYTE m) { return Screen(p, m, s); });
+}
+
+int CPictureHelper::ScreenGrey(CxImage* picture, CxImage* mask, double s) {
+  return EachGreyPixel(picture, mask, [s](BYTE p, BYTE m) { return Screen(p, m, s); });
+}
+
+int CPictureHelper::OverlayWithMask(CxImage* picture, CxImage* mask, double s) {
+  return EachByte(picture, mask, [s](BYTE p, BYTE m) {
+    const float pf = p / 255.0f, mf = m / 255.0f;
+    const float x = pf <= 0.5f ? 2 * mf * pf : 1 - 2 * (1 - mf) * (1 - pf);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+
+int CPictureHelper::SoftLightWithMask(CxImage* picture, CxImage* mask, double s) {
+  return EachByte(picture, mask, [s](BYTE p, BYTE m) {
+    const float pf = p / 255.0f, mf = m / 255.0f;
+    const float d = mf <= 0.5f ? pf - pf * pf : std::sqrt(pf) - pf;
+    const float x = pf + (2 * mf - 1) * d;
+    return Mix(p, static_cast<int>(ClampTrunc(x * 255)), s);
+  });
+}
+
+int CPictureHelper::MultiplyWithMask(CxImage* picture, CxImage* mask, double s) {
+  return EachByte(picture, mask, [s](BYTE p, BYTE m) {
+    const float x = (m / 255.0f) * (p / 255.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+
+int CPictureHelper::NormalWithMask(CxImage* picture, CxImage* mask, double s) {
+  return EachByte(picture, mask, [s](BYTE p, BYTE m) { return Mix(p, m, s); });
+}
+
+int CPictureHelper::DarkenWithMask(CxImage* picture, CxImage* mask, double s) {
+  return EachByte(picture, mask, [s](BYTE p, BYTE m) {
+    const float x = std::min(p / 255.0f, m / 255.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+
+int CPictureHelper::ShadeWithMask(CxImage* picture, CxImage* mask) {
+  return EachByte(picture, mask, [](BYTE p, BYTE m) { return ClampTrunc(p * (1 - m / 255.0f)); });
+}
+
+int CPictureHelper::TintWithMask(CxImage* picture, CxImage* mask, BYTE r, BYTE g, BYTE b) {
+  if (!SameShape(picture, mask)) return 0;
+  const int colour[3] = {b, g, r};
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* m = mask->GetBits(y);
+    for (DWORD x = 0; x < w * 3; ++x) {
+      const float mf = m[x] / 255.0f;
+      p[x] = ClampTrunc(mf * colour[x % 3] + (1 - mf) * p[x]);
+    }
+  }
+  return 1;
+}
+
+int CPictureHelper::WhitenWithMask(CxImage* picture, CxImage* mask) {
+  return EachByte(picture, mask, [](BYTE p, BYTE m) {
+    const float mf = m / 255.0f;
+    return ClampTrunc(p * mf + 255 * (1 - mf));
+  });
+}
+
+int CPictureHelper::MixThroughMask(CxImage* picture, CxImage* overlay, CxImage* alpha) {
+  if (!SameShape(picture, overlay) || !SameShape(picture, alpha)) return 0;
+  const DWORD h = picture->GetHeight(), n = picture->GetWidth() * 3;
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* o = overlay->GetBits(y);
+    const BYTE* a = alpha->GetBits(y);
+    for (DWORD i = 0; i < n; ++i) {
+      const float af = a[i] / 255.0f;
+      p[i] = ClampTrunc(af * o[i] + (1 - af) * p[i]);
+    }
+  }
+  return 1;
+}
+
+int CPictureHelper::MultiplyWithMaskTurned(CxImage* picture, CxImage* mask, double s) {
+  if (!Valid24(picture) || !Valid24(mask)) return 0;
+  const LONG W = picture->GetWidth(), H = picture->GetHeight();
+  const LONG mw = mask->GetWidth(), mh = mask->GetHeight();
+  for (LONG r = 0; r < mh; ++r) {
+    const LONG px = W - mh + r;
+    if (px < 0 || px >= W) continue;
+    const BYTE* m = mask->GetBits(r);
+    for (LONG j = 0; j < mw; ++j) {
+      const LONG py = mw - 1 - j;
+      if (py < 0 || py >= H) continue;
+      BYTE* p = picture->GetBits(py) + 3 * px;
+      for (int c = 0; c < 3; ++c) {
+        const float x = (m[3 * j + c] / 255.0f) * (p[c] / 255.0f);
+        p[c] = Mix(p[c], static_cast<int>(x * 255), s);
+      }
+    }
+  }
+  return 1;
+}
+
+int CPictureHelper::ColorDodgeGrey(CxImage* picture, CxImage* mask, double s) {
+  return EachGreyPixel(picture, mask, [s](BYTE p, BYTE m) {
+    const float pf = p / 255.0f, rest = 1 - m / 255.0f;
+    float x = std::fabs(rest) < 0.00001f ? 1.0f : std::min(pf / rest, 1.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+
+int CPictureHelper::ColorBurnGrey(CxImage* picture, CxImage* mask, double s) {
+  return EachGreyPixel(picture, mask, [s](BYTE p, BYTE m) {
+    const float pf = p / 255.0f, mf = m / 255.0f;
+    const float x = mf < 0.0001f ? 0.0f : std::clamp(1 - (1 - pf) / mf, 0.0f, 1.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+
+int CPictureHelper::OverlayColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
+  const int colour[3] = {b, g, r};
+  return EachChannel(picture, [&](BYTE p, int c) { return Mix(p, OverlayInt(p, colour[c]), s); });
+}
+
+int CPictureHelper::OverlayColorByMask(CxImage* picture, BYTE r, BYTE g, BYTE b, CxImage* mask) {
+  if (!SameShape(picture, mask)) return 0;
+  const int colour[3] = {b, g, r};
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* m = mask->GetBits(y);
+    for (DWORD x = 0; x < w; ++x, p += 3, m += 3) {
+      const float a = m[2] / 255.0f;  // the mask's R byte, one weight for all three channels
+      for (int c = 0; c < 3; ++c) p[c] = ClampTrunc(OverlayInt(p[c], colour[c]) * a + p[c] * (1 - a));
+    }
+  }
+  return 1;
+}
+
+int CPictureHelper::ExclusionColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
+  const float colour[3] = {b / 255.0f, g / 255.0f, r / 255.0f};
+  return EachChannel(picture, [&](BYTE p, int c) {
+    const float pf = p / 255.0f, cf = colour[c];
+    const float x = std::min(pf + cf - 2 * pf * cf, 1.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+
+int CPictureHelper::LightenColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
+  const int colour[3] = {b, g, r};
+  return EachChannel(picture, [&](BYTE p, int c) { return Mix(p, std::max<int>(p, colour[c]), s); });
+}
+
+int CPictureHelper::ValueFromColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
+  if (!Valid24(picture)) return 0;
+  const float value = static_cast<float>(std::max({r, g, b}));
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    for (DWORD x = 0; x < w; ++x, p += 3) {
+      float hue, sat, v, nr, ng, nb;
+      PixelKernels::RgbToHsv(p[2], p[1], p[0], &hue, &sat, &v);
+      PixelKernels::HsvToRgb(hue, sat, value, &nr, &ng, &nb);
+      p[0] = Mix(p[0], nb, s);
+      p[1] = Mix(p[1], ng, s);
+      p[2] = Mix(p[2], nr, s);
+    }
+  }
+  return 1;
+}
+
+namespace {
+// The brush disc: the inner square of half-side radius / 1.414 or the circle.
+struct Disc {
+  int cx, cy, radius;
+  int sqLeft, sqRight, sqTop, sqBottom;
+  Disc(int x, int y, int r)
+      : cx(x), cy(y), radius(r),
+        sqLeft(static_cast<int>(x - r / 1.414)), sqRight(static_cast<int>(x + r / 1.414)),
+        sqTop(static_cast<int>(y - r / 1.414)), sqBottom(static_cast<int>(y + r / 1.414)) {}
+  bool Contains(int x, int y) const {
+    if (x >= sqLeft && x <= sqRight && y >= sqTop && y <= sqBottom) return true;
+    const long long dx = x - cx, dy = y - cy;
+    return dx * dx + dy * dy <= static_cast<long long>(radius) * radius;
+  }
+};
+}  // namespace
+
+int CPictureHelper::CopyDisc(CxImage* destination, CxImage* source, int cx, int cy, int radius) {
+  if (!SameShape(destination, source)) return 0;
+  const int w = destination->GetWidth(), h = destination->GetHeight();
+  const Disc disc(cx, cy, radius);
+  for (int y = std::max(cy - radius, 0); y < std::min(cy + radius, h); ++y) {
+    BYTE* d = destination->GetBits(y);
+    const BYTE* s = source->GetBits(y);
+    for (int x = std::max(cx - radius, 0); x < std::min(cx + radius, w); ++x) {
+      if (!disc.Contains(x, y)) continue;
+      d[3 * x] = s[3 * x];
+      d[3 * x + 1] = s[3 * x + 1];
+      d[3 * x + 2] = s[3 * x + 2];
+    }
+  }
+  return 1;
+}
+
+int CPictureHelper::PaintDisc(CxImage* destination, CxImage* source, int cx, int cy, int radius, CxImage* marks,
+                              RECT* bounds) {
+  if (!marks || !marks->IsValid() || !bounds) return 0;
+  if (!SameShape(destination, source) || !SameShape(destination, marks)) return 0;
+  const int w = destination->GetWidth(), h = destination->GetHeight();
+  const int reach = radius + radius / 2;
+  bounds->left = std::min<LONG>(bounds->left, std::max(cx - reach, 0));
+  bounds->right = std::max<LONG>(bounds->right, std::min(cx + reach, w));
+  bounds->top = std::min<LONG>(bounds->top, std::max(cy - reach, 0));
+  bounds->bottom = std::max<LONG>(bounds->bottom, std::min(cy + reach, h));
+  const Disc disc(cx, cy, radius);
+  for (int y = std::max(cy - radius, 0); y < std::min(cy + radius, h); ++y) {
+    BYTE* d = destination->GetBits(y);
+    const BYTE* s = source->GetBits(y);
+    BYTE* mk = marks->GetBits(y);
+    for (int x = std::max(cx - radius, 0); x < std::min(cx + radius, w); ++x) {
+      if (!disc.Contains(x, y) || mk[3 * x] >= 255) continue;
+      d[3 * x] = s[3 * x];
+      d[3 * x + 1] = s[3 * x + 1];
+      d[3 * x + 2] = s[3 * x + 2];
+      mk[3 * x] = mk[3 * x + 1] = mk[3 * x + 2] = 255;
+    }
+  }
+  return 1;
+}
+
+int CPictureHelper::BlendByAlpha(CxImage* destination, CxImage* source, CxImage* alpha, RECT* bounds) {
+  if (!alpha || !alpha->IsValid() || !bounds) return 0;
+  if (!SameShape(destination, source) || !SameShape(destination, alpha)) return 0;
+  const LONG w = destination->GetWidth(), h = destination->GetHeight();
+  bounds->left = std::clamp<LONG>(bounds->left, 0, w);
+  bounds->right = std::clamp<LONG>(bounds->right, 0, w);
+  bounds->top = std::clamp<LONG>(bounds->top, 0, h);
+  bounds->bottom = std::clamp<LONG>(bounds->bottom, 0, h);
+  for (LONG y = bounds->top; y < bounds->bottom; ++y) {
+    BYTE* d = destination->GetBits(y);
+    const BYTE* s = source->GetBits(y);
+    const BYTE* a = alpha->GetBits(y);
+    for (LONG x = bounds->left; x < bounds->right; ++x) {
+      const int av = a[3 * x];
+      if (av == 0) continue;
+      for (int c = 0; c < 3; ++c) {
+        const int i = 3 * x + c;
+        d[i] = av == 255 ? s[i] : ClampTrunc(s[i] * av / 255.0 + d[i] * (1 - av / 255.0));
+      }
+    }
+  }
+  return 1;
+}
+
+void CPictureHelper::ConvertTo24Bits(CxImage* picture) {
+  if (!picture || !picture->IsValid()) return;
+  if (picture->GetBpp() < 24) picture->IncreaseBpp(24);
+  else if (picture->GetBpp() > 24) picture->DecreaseBpp(24, true, nullptr, 0);
+}
+
+SIZE CPictureHelper::FitSizeKeepAspect(LONG width, LONG height, LONG maxWidth, LONG maxHeight) {
+  if (width <= maxWidth && height <= maxHeight) return SIZE{width, height};
+  SIZE out{maxWidth, maxHeight};
+  // A zero side cannot be fitted by ratio; the box itself is the answer.
+  if (width <= 0 || height <= 0) return out;
+  if (width <= height) out.cx = static_cast<LONG>(static_cast<LONGLONG>(maxHeight) * width / height);
+  else out.cy = static_cast<LONG>(static_cast<LONGLONG>(maxWidth) * height / width);
+  return out;
+}
+
+Canvex::HTEXTURE CPictureHelper::ImageToTexture(CxImage* picture) {
+  if (!picture || !picture->IsValid()) return nullptr;
+  Canvex::HTEXTURE texture = Canvex::CreateTexture(picture->GetWidth(), picture->GetHeight());
+  if (!texture) return nullptr;
+  if (picture->AlphaIsValid()) {
+    Canvex::SetTextureFilter(texture, 0x01000000u);
+  } else if (picture->GetTransIndex() >= 0) {
+    const RGBQUAD t = picture->GetTransColor();
+    Canvex::SetTextureFilter(texture, 0x02000000u | (DWORD(t.rgbRed) << 16) | (DWORD(t.rgbGreen) << 8) | t.rgbBlue);
+  }
+  if (!ImageToTextureBits(texture, picture)) return nullptr;  // the texture was deleted
+  return texture;
+}
+
+int CPictureHelper::ImageToTextureBits(Canvex::HTEXTURE texture, CxImage* picture) {
+  Canvex::TextureBits bits;
+  if (!Canvex::LockTextureBits(texture, &bits, 0)) {
+    Canvex::DeleteTexture(texture);
+    return 0;
+  }
+  if (picture && picture->IsValid()) {
+    const LONG h = picture->GetHeight();
+    const LONG rows = std::min<LONG>(bits.height, h), cols = std::min<LONG>(bits.width, picture->GetWidth());
+    const bool alpha = picture->AlphaIsValid();
+    for (LONG y = 0; y < rows; ++y) {
+      DWORD* row = reinterpret_cast<DWORD*>(bits.bits + static_cast<std::ptrdiff_t>(y) * bits.pitch);
+      for (LONG x = 0; x < cols; ++x) {
+        const RGBQUAD c = picture->GetPixelColor(x, h - 1 - y, true);
+        const DWORD a = alpha ? c.rgbReserved : 255u;
+        row[x] = (a << 24) | (DWORD(c.rgbRed) << 16) | (DWORD(c.rgbGreen) << 8) | c.rgbBlue;
+      }
+    }
+  }
+  Canvex::UnlockTextureBits(texture, 0);
+  return 1;
+}
+
+int CPictureHelper::TextureToImage(Canvex::HTEXTURE texture, CxImage* picture) {
+  Canvex::TextureBits bits;
+  if (!picture || !picture->IsValid() || !Canvex::LockTextureBits(texture, &bits, 0)) return 0;
+  const LONG h = picture->GetHeight();
+  const LONG rows = std::min<LONG>(bits.height, h), cols = std::min<LONG>(bits.width, picture->GetWidth());
+  for (LONG y = 0; y < rows; ++y) {
+    const DWORD* row = reinterpret_cast<const DWORD*>(bits.bits + static_cast<std::ptrdiff_t>(y) * bits.pitch);
+    for (LONG x = 0; x < cols; ++x) {
+      const DWORD v = row[x];
+      picture->SetPixelColor(x, h - 1 - y,
+                             RGBQUAD{static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16), 0},
+                             false);
+    }
+  }
+  Canvex::UnlockTextureBits(texture, 0);
+  return 1;
+}
+
+void CPictureHelper::DrawCircle(HDC dc, int cx, int cy, int radius, DWORD colour) {
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ old = SelectObject(dc, pen);
+  SetBkMode(dc, TRANSPARENT);
+  MoveToEx(dc, cx + radius, cy, nullptr);
+  AngleArc(dc, cx, cy, radius < 0 ? 0 : static_cast<DWORD>(radius), 0.0f, 360.0f);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+void CPictureHelper::DrawThirdsGrid(HDC dc, int left, int top, int right, int bottom, DWORD colour) {
+  HPEN pen = CreatePen(PS_DOT, 1, colour);
+  HGDIOBJ old = SelectObject(dc, pen);
+  SetBkMode(dc, TRANSPARENT);
+  const int x1 = left + (right - left) / 3, x2 = left + 2 * (right - left) / 3;
+  const int y1 = top + (bottom - top) / 3, y2 = top + 2 * (bottom - top) / 3;
+  for (int x : {x1, x2}) {
+    MoveToEx(dc, x, top + 1, nullptr);
+    LineTo(dc, x, bottom);
+  }
+  for (int y : {y1, y2}) {
+    MoveToEx(dc, left + 1, y, nullptr);
+    LineTo(dc, right, y);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+int CPictureHelper::ComposeFrame(CxImage* picture, const CHFramePlacement& frame) {
+  if (!picture || !picture->IsValid()) return 0;
+  const LONG W = picture->GetWidth(), H = picture->GetHeight();
+  CxImage* framePicture = frame.normal;
+  int k = 1;
+  if (W > 150 && frame.large && frame.large->IsValid()) {
+    framePicture = frame.large;
+    k = 6;
+  }
+  if (!framePicture || !framePicture->IsValid()) return 0;
+  const LONG x = frame.startx * k, y = frame.starty * k, w = frame.width * k, h = frame.height * k;
+  // A window without width or height has no ratio to fit the head into.
+  if (w <= 0 || h <= 0) return 0;
+  const float scale = static_cast<float>(W) / static_cast<float>(framePicture->GetWidth());
+  const bool wide = static_cast<float>(W) / static_cast<float>(w) > static_cast<float>(H) / static_cast<float>(h);
+  LONG x0 = static_cast<LONG>(x * scale), y0 = static_cast<LONG>(y * scale);
+  const LONG tw = static_cast<LONG>(w * scale), th = static_cast<LONG>(h * scale);
+  LONG side;
+  if (wide) {
+    side = th;
+    x0 -= (th - tw) / 2;
+  } else {
+    side = tw;
+    y0 -= (tw - th) / 2;
+  }
+  CxImage head;
+  if (!picture->Resample(side, side, 0, &head)) return 0;
+  const LONG alpha = std::clamp<LONG>(frame.alpha, 0, 255);
+  if (alpha != 255) head.AlphaSet(static_cast<BYTE>(alpha));
+  head.Rotate(static_cast<float>(frame.angle), nullptr);
+  Canvex::HCANVAS canvas = Canvex::CreateCanvas(W, H, 0);
+  if (!canvas) return 0;
+  HDC dc = Canvex::GetCanvasHandle(canvas);
+  head.Draw(dc, x0, y0, -1, -1, nullptr, true);
+  framePicture->Draw(dc, 0, 0, W, H, nullptr, true);
+  Canvex::HTEXTURE texture = Canvex::CanvasToTexture(canvas);
+  if (!texture) {
+    Canvex::DeleteCanvas(canvas);
+    return 0;
+  }
+  CxImage composed(W, H, picture->GetBpp(), 0);
+  const int copied = TextureToImage(texture, &composed);
+  Canvex::DeleteTexture(texture);
+  if (!copied) return 0;
+  return composed.Resample(W, H, 0, picture) && picture->IsValid() ? 1 : 0;
+}

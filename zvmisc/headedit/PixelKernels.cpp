@@ -1,0 +1,674 @@
+#include "headedit/PixelKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "ximage/XImage.h"
+
+namespace PixelKernels {
+
+namespace {
+
+inline int ClampInt(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+// Clamp to 0..255, then truncate toward zero.
+inline BYTE ClampTrunc(float v) { return static_cast<BYTE>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v); }
+inline BYTE ClampTrunc(double v) { return static_cast<BYTE>(v < 0.0 ? 0.0 : v > 255.0 ? 255.0 : v); }
+
+// Contrast slope of the tone table: the angle in whole degrees, radians with the constant
+// 3.14159 rounded to float, tangent rounded to float.
+float ToneSlope(int contrast) {
+  const int angle = contrast >= 0 ? contrast * 44 / 240 + 45 : contrast * 44 / 100 + 45;
+  const float radians = static_cast<float>(angle * 3.14159 / 180);
+  return static_cast<float>(std::tan(static_cast<double>(radians)));
+}
+
+bool Valid24(const CxImage* p) { return p && p->IsValid() && p->GetBpp() == 24; }
+
+}  // namespace
+
+int ApplyChannelLuts(const BYTE* src, BYTE* dst, int width, int height, int stride, const BYTE* table,
+                     int byLuminance) {
+  if (!src || !dst || !table || width <= 0 || height <= 0) return 0;
+  for (int y = 0; y < height; ++y) {
+    const BYTE* s = src + static_cast<std::ptrdiff_t>(y) * stride;
+    BYTE* d = dst + static_cast<std::ptrdiff_t>(y) * stride;
+    if (!byLuminance) {
+      for (int x = 0; x < width; ++x, s += 3, d += 3) {
+        const BYTE b = s[0], g = s[1], r = s[2];
+        d[0] = table[b];
+        d[1] = table[256 + g];
+        d[2] = table[512 + r];
+      }
+    } else {
+      for (int x = 0; x < width; ++x, s += 3, d += 3) {
+        const BYTE b = s[0], g = s[1], r = s[2];
+        const BYTE* block = table + 768 + 768 * ((b + r + 2 * g) >> 4);
+        d[0] = block[b];
+        d[1] = block[256 + g];
+        d[2] = block[512 + r];
+      }
+    }
+  }
+  return 0;
+}
+
+int BuildToneLut(BYTE* table, int brightness, int contrast, int localContrast) {
+  if (!table) return 0;
+  const int offset = brightness * 255 / 100;
+  // Evaluated in double with the float slope, as the table is fixed to the bit.
+  const double slope = ToneSlope(contrast);
+  BYTE* tableR = table + 512;
+  for (int i = 0; i < 256; ++i) {
+    const int v = ClampInt(i + offset);
+    const int t = static_cast<int>((v - 128) * slope + 128);
+    tableR[i] = static_cast<BYTE>(ClampInt(t));
+  }
+  std::memcpy(table + 256, tableR, 256);
+  std::memcpy(table, tableR, 256);
+  if (localContrast != 0) {
+    const double slope2 = ToneSlope(localContrast);
+    for (int k = 0; k < 64; ++k) {
+      BYTE* block = table + 768 + 768 * k;
+      for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+          block[256 * c + i] =
+              static_cast<BYTE>(ClampInt(static_cast<int>((table[256 * c + i] - 4 * k) * slope2 + 4 * k)));
+    }
+  }
+  return 0;
+}
+
+void BrightnessContrastTable(int brightness, int contrast, BYTE table[256]) {
+  BYTE k[256];
+  for (int j = 0; j < 256; ++j) k[j] = static_cast<BYTE>(ClampInt(contrast * (j - 128) / 100 + 128));
+  for (int i = 0; i < 256; ++i) table[i] = k[ClampInt(i + brightness)];
+}
+
+void ApplyTable(BYTE* bits, int width, int height, int stride, const BYTE table[256]) {
+  if (!bits || width <= 0 || height <= 0) return;
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int i = 0; i < width * 3; ++i) p[i] = table[p[i]];
+  }
+}
+
+namespace {
+double g_highlightsAdd[256], g_highlightsSub[256];
+double g_midtonesAdd[256], g_midtonesSub[256];
+double g_shadowsAdd[256], g_shadowsSub[256];
+bool g_colorBalanceReady = false;
+}  // namespace
+
+void InitColorBalanceTables() {
+  if (g_colorBalanceReady) return;
+  for (int i = 0; i < 256; ++i) {
+    const double lift = 1.075 - 1 / (i * 0.0625 + 1);
+    g_highlightsAdd[i] = lift;
+    g_shadowsSub[255 - i] = lift;
+    const double q = (i - 127) / 127.0;
+    const double mid = 0.667 * (1 - q * q);
+    g_midtonesAdd[i] = g_midtonesSub[i] = g_shadowsAdd[i] = g_highlightsSub[i] = mid;
+  }
+  g_colorBalanceReady = true;
+}
+
+void ColorBalance(BYTE* bits, int width, int height, int bytesPerPixel, int range, int cyanRed, int magentaGreen,
+                  int yellowBlue, bool preserveLuminosity) {
+  auto inRange = [](int v) { return v >= -100 && v <= 100; };
+  if (!bits || !inRange(cyanRed) || !inRange(magentaGreen) || !inRange(yellowBlue)) return;
+  double values[3][3] = {};  // [axis][range]; axes cyan-red, magenta-green, yellow-blue
+  if (range >= 0 && range <= 2) {
+    values[0][range] = cyanRed;
+    values[1][range] = magentaGreen;
+    values[2][range] = yellowBlue;
+  }
+  InitColorBalanceTables();
+  BYTE tables[3][256];
+  for (int axis = 0; axis < 3; ++axis) {
+    const double* shadows = values[axis][0] > 0 ? g_shadowsAdd : g_shadowsSub;
+    const double* midtones = values[axis][1] > 0 ? g_midtonesAdd : g_midtonesSub;
+    const double* highlights = values[axis][2] > 0 ? g_highlightsAdd : g_highlightsSub;
+    for (int i = 0; i < 256; ++i) {
+      const double sum =
+          values[axis][0] * shadows[i] + values[axis][1] * midtones[i] + values[axis][2] * highlights[i];
+      tables[axis][i] = static_cast<BYTE>(ClampInt(static_cast<int>(sum) + i));
+    }
+  }
+  if (preserveLuminosity) ApplyRgbLutsKeepLightness(bits, width, height, bytesPerPixel, tables[0], tables[1], tables[2]);
+  else ApplyRgbLuts(bits, width, height, bytesPerPixel, tables[0], tables[1], tables[2]);
+}
+
+void ApplyRgbLuts(BYTE* bits, int width, int height, int bytesPerPixel, const BYTE* tableR, const BYTE* tableG,
+                  const BYTE* tableB) {
+  if (!bits || width <= 0 || height <= 0 || bytesPerPixel < 3) return;
+  const int stride = (width * bytesPerPixel + 3) / 4 * 4;
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, p += bytesPerPixel) {
+      p[0] = tableB[p[0]];
+      p[1] = tableG[p[1]];
+      p[2] = tableR[p[2]];
+    }
+  }
+}
+
+void ApplyRgbLutsKeepLightness(BYTE* bits, int width, int height, int bytesPerPixel, const BYTE* tableR,
+                               const BYTE* tableG, const BYTE* tableB) {
+  if (!bits || width <= 0 || height <= 0 || bytesPerPixel < 3) return;
+  const int stride = (width * bytesPerPixel + 3) / 4 * 4;
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, p += bytesPerPixel) {
+      const int lightness = RgbLightness(p[2], p[1], p[0]);
+      int r = tableR[p[2]], g = tableG[p[1]], b = tableB[p[0]];
+      RgbToHsl(r, g, b);  // r, g, b now hold h, s, l
+      int h = r, s = g, l = lightness;
+      HslToRgb(h, s, l);  // h, s, l now hold r, g, b
+      p[0] = static_cast<BYTE>(l);
+      p[1] = static_cast<BYTE>(s);
+      p[2] = static_cast<BYTE>(h);
+    }
+  }
+}
+
+void RgbToHsl(int& r, int& g, int& b) {
+  const float fr = r / 255.0f, fg = g / 255.0f, fb = b / 255.0f;
+  const float mx = std::max({fr, fg, fb}), mn = std::min({fr, fg, fb});
+  const float l = (mx + mn) / 2;
+  float h = 0, s = 0;
+  if (mx != mn) {
+    const float d = mx - mn;
+    s = l <= 0.5f ? d / (mx + mn) : d / (2 - mx - mn);
+    if (fr == mx) {
+      h = 60 * (fg - fb) / d;
+      if (fg < fb) h += 360;
+    } else if (fg == mx) {
+      h = 60 * (fb - fr) / d + 120;
+    } else {
+      h = 60 * (fr - fg) / d + 240;
+    }
+  }
+  h = std::clamp(h, 0.0f, 360.0f);
+  r = static_cast<int>(h);
+  g = static_cast<int>(std::clamp(s, 0.0f, 1.0f) * 100);
+  b = static_cast<int>(std::clamp(l, 0.0f, 1.0f) * 100);
+}
+
+void HslToRgb(int& h, int& s, int& l) {
+  const float fh = h / 360.0f, fs = s / 100.0f, fl = l / 100.0f;
+  if (fs == 0) {
+    const int v = static_cast<int>(std::clamp(fl * 255, 0.0f, 255.0f));
+    h = s = l = v;
+    return;
+  }
+  const float q = fl < 0.5f ? fl * (1 + fs) : fl + fs - fl * fs;
+  const float p = 2 * fl - q;
+  constexpr float kThird = 1.0f / 3.0f, kTwoThirds = 2.0f / 3.0f;
+  auto channel = [&](float t) {
+    if (t < 0) t += 1;
+    if (t > 1) t -= 1;
+    float v;
+    if (6 * t < 1) v = p + (q - p) * 6 * t;
+    else if (2 * t < 1) v = q;
+    else if (3 * t < 2) v = p + (q - p) * (kTwoThirds - t) * 6;
+    else v = p;
+    return static_cast<int>(std::clamp(v * 255, 0.0f, 255.0f));
+  };
+  const int r = channel(fh + kThird), g = channel(fh), b = channel(fh - kThird);
+  h = r;
+  s = g;
+  l = b;
+}
+
+int RgbLightness(int r, int g, int b) {
+  const float fr = r / 255.0f, fg = g / 255.0f, fb = b / 255.0f;
+  const float mx = std::max({fr, fg, fb}), mn = std::min({fr, fg, fb});
+  return static_cast<int>((mx + mn) / 2 * 100);
+}
+
+void RgbToHsv(BYTE r, BYTE g, BYTE b, float* h, float* s, float* v) {
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  *v = static_cast<float>(mx);
+  if (mx == 0) {
+    *s = 0;
+    *h = -1;
+    return;
+  }
+  *s = static_cast<float>(mx - mn) / static_cast<float>(mx);
+  // A grey pixel (max = min) has no hue; 0 instead of a division by zero.
+  if (mx == mn) {
+    *h = 0;
+    return;
+  }
+  const float d = static_cast<float>(mx - mn);
+  float hue;
+  if (r == mx) hue = static_cast<float>(g - b) / d;
+  else if (g == mx) hue = 2 + static_cast<float>(b - r) / d;
+  else hue = 4 + static_cast<float>(r - g) / d;
+  hue *= 60;
+  if (hue < 0) hue += 360;
+  *h = hue;
+}
+
+void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) {
+  if (s == 0) {
+    *r = *g = *b = v;
+    return;
+  }
+  const float hh = h / 60;
+  const int i = static_cast<int>(std::floor(hh));
+  const float f = hh - i;
+  const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+  switch (i) {
+    case 0: *r = v; *g = t; *b = p; break;
+    case 1: *r = q; *g = v; *b = p; break;
+    case 2: *r = p; *g = v; *b = t; break;
+    case 3: *r = p; *g = q; *b = v; break;
+    case 4: *r = t; *g = p; *b = v; break;
+    default: *r = v; *g = p; *b = q; break;
+  }
+}
+
+void ToGrey(BYTE* bits, int width, int height, int stride) {
+  if (!bits || width <= 0 || height <= 0) return;
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, p += 3) {
+      const BYTE grey = static_cast<BYTE>((p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16);
+      p[0] = p[1] = p[2] = grey;
+    }
+  }
+}
+
+void Invert(BYTE* bits, int width, int height, int stride) {
+  if (!bits || width <= 0 || height <= 0) return;
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int i = 0; i < width * 3; ++i) p[i] = static_cast<BYTE>(255 - p[i]);
+  }
+}
+
+void SquareLevels(BYTE* bits, int width, int height, int stride) {
+  if (!bits || width <= 0 || height <= 0) return;
+  BYTE table[256];
+  for (int v = 0; v < 256; ++v) table[v] = static_cast<BYTE>(v * v / 255);
+  ApplyTable(bits, width, height, stride, table);
+}
+
+namespace {
+
+// Box average along rows of [x0, x1) for rows [y0, y1): running integer sums (exact in
+// single precision), divided in single precision by the count of pixels inside the row.
+void BoxRows(const BYTE* src, BYTE* dst, int width, int stride, int radius, int x0, int x1, int y0, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const BYTE* s = src + static_cast<std::ptrdiff_t>(y) * stride;
+    BYTE* d = dst + static_cast<std::ptrdiff_t>(y) * stride;
+    int sum[3] = {0, 0, 0};
+    int lo = std::max(x0 - radius, 0), hi = std::min(x0 + radius, width - 1);
+    for (int x = lo; x <= hi; ++x)
+      for (int c = 0; c < 3; ++c) sum[c] += s[3 * x + c];
+    for (int x = x0; x < x1; ++x) {
+      const float count = static_cast<float>(hi - lo + 1);
+      for (int c = 0; c < 3; ++c) d[3 * x + c] = ClampTrunc(static_cast<float>(sum[c]) / count);
+      if (x - radius >= 0) {
+        for (int c = 0; c < 3; ++c) sum[c] -= s[3 * lo + c];
+        ++lo;
+      }
+      if (x + 1 + radius <= width - 1) {
+        ++hi;
+        for (int c = 0; c < 3; ++c) sum[c] += s[3 * hi + c];
+      }
+    }
+  }
+}
+
+// Box average along columns for the bytes [bx0, bx1) of rows [y0, y1), reading src.
+void BoxColumns(const BYTE* src, BYTE* dst, int height, int stride, int radius, int bx0, int bx1, int y0, int y1) {
+  const int n = bx1 - bx0;
+  if (n <= 0) return;
+  std::vector<int> sum(n, 0);
+  int lo = std::max(y0 - radius, 0), hi = std::min(y0 + radius, height - 1);
+  for (int y = lo; y <= hi; ++y) {
+    const BYTE* s = src + static_cast<std::ptrdiff_t>(y) * stride + bx0;
+    for (int i = 0; i < n; ++i) sum[i] += s[i];
+  }
+  for (int y = y0; y < y1; ++y) {
+    const float count = static_cast<float>(hi - lo + 1);
+    BYTE* d = dst + static_cast<std::ptrdiff_t>(y) * stride + bx0;
+    for (int i = 0; i < n; ++i) d[i] = ClampTrunc(static_cast<float>(sum[i]) / count);
+    if (y - radius >= 0) {
+      const BYTE* s = src + static_cast<std::ptrdiff_t>(lo) * stride + bx0;
+      for (int i = 0; i < n; ++i) sum[i] -= s[i];
+      ++lo;
+    }
+    if (y + 1 + radius <= height - 1) {
+      ++hi;
+      const BYTE* s = src + static_cast<std::ptrdiff_t>(hi) * stride + bx0;
+      for (int i = 0; i < n; ++i) sum[i] += s[i];
+    }
+  }
+}
+
+}  // namespace
+
+void BoxBlur(BYTE* bits, int width, int height, int stride, int size) {
+  BoxBlurRect(bits, width, height, stride, size, 0, 0, width, height);
+}
+
+void BoxBlurRect(BYTE* bits, int width, int height, int stride, int size, int left, int top, int right,
+                 int bottom) {
+  if (!bits || width <= 0 || height <= 0 || size < 3 || size % 2 == 0) return;
+  if (left > right || top > bottom) return;
+  // Callers pass rectangles inside the picture; clamp anyway so no access leaves it.
+  left = std::clamp(left, 0, width);
+  right = std::clamp(right, 0, width);
+  top = std::clamp(top, 0, height);
+  bottom = std::clamp(bottom, 0, height);
+  if (left == right || top == bottom) return;
+  const int radius = size / 2;
+  // The row pass writes a copy of the buffer (bytes, truncated); the column pass reads
+  // it, so column neighbours outside the rectangle contribute their unblurred bytes.
+  std::vector<BYTE> copy(bits, bits + static_cast<std::size_t>(stride) * height);
+  BoxRows(bits, copy.data(), width, stride, radius, left, right, top, bottom);
+  BoxColumns(copy.data(), bits, height, stride, radius, 3 * left, 3 * right, top, bottom);
+}
+
+double PowInt(double x, int n) {
+  bool invert = n < 0;
+  unsigned long long e = invert ? -static_cast<long long>(n) : n;
+  double result = 1;
+  while (e) {
+    if (e & 1) result *= x;
+    x *= x;
+    e >>= 1;
+  }
+  return invert ? 1 / result : result;
+}
+
+void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, double variance) {
+  if (!bits || width <= 0 || height <= 0 || size < 3 || size % 2 == 0) return;
+  static const float kFixed[4][7] = {
+      {1.0f},
+      {0.25f, 0.5f, 0.25f},
+      {0.0625f, 0.25f, 0.375f, 0.25f, 0.0625f},
+      {0.03125f, 0.109375f, 0.21875f, 0.28125f, 0.21875f, 0.109375f, 0.03125f},
+  };
+  std::vector<float> w(size);
+  if (size <= 7 && variance <= 0) {
+    std::copy_n(kFixed[size / 2], size, w.begin());
+  } else {
+    // Computed kernel: weights in double, normalised, then stored as float.
+    const double var = variance > 0 ? variance : PowInt(((size - 1) * 0.5 - 1) * 0.3 + 0.8, 2);
+    std::vector<double> wd(size);
+    double sum = 0;
+    for (int i = 0; i < size; ++i) {
+      const double d = i - (size - 1) / 2;
+      wd[i] = std::exp(-(d * d) / (2 * var));
+      sum += wd[i];
+    }
+    for (int i = 0; i < size; ++i) w[i] = static_cast<float>(wd[i] / sum);
+  }
+  const int radius = size / 2;
+  std::vector<BYTE> copy(static_cast<std::size_t>(stride) * height);
+  // Row pass: per pixel, the weighted sum over the taps inside the row in tap order.
+  // Interior pixels accumulate tap by tap across the whole row, which keeps each pixel's
+  // summation order (tap 0 first) and lets the compiler vectorise.
+  const int rowBytes = width * 3;
+  std::vector<float> acc(rowBytes);
+  for (int y = 0; y < height; ++y) {
+    const BYTE* s = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    BYTE* d = copy.data() + static_cast<std::ptrdiff_t>(y) * stride;
+    const int ix0 = std::min(radius, width), ix1 = std::max(width - radius, ix0);
+    if (ix1 > ix0) {
+      const int n = (ix1 - ix0) * 3;
+      float* a = acc.data();
+      std::fill(a, a + n, 0.0f);
+      for (int k = 0; k < size; ++k) {
+        const float wk = w[k];
+        const BYTE* sp = s + 3 * (ix0 + k - radius);
+        for (int i = 0; i < n; ++i) a[i] += wk * sp[i];
+      }
+      BYTE* dp = d + 3 * ix0;
+      for (int i = 0; i < n; ++i) dp[i] = ClampTrunc(a[i]);
+    }
+    for (int x = 0; x < width; ++x) {
+      if (x >= ix0 && x < ix1) continue;
+      float sum[3] = {0, 0, 0};
+      float used = 0;
+      bool clipped = false;
+      for (int k = 0; k < size; ++k) {
+        const int xx = x + k - radius;
+        if (xx < 0 || xx >= width) {
+          clipped = true;
+          continue;
+        }
+        used += w[k];
+        for (int c = 0; c < 3; ++c) sum[c] += w[k] * s[3 * xx + c];
+      }
+      for (int c = 0; c < 3; ++c) d[3 * x + c] = ClampTrunc(clipped ? sum[c] / used : sum[c]);
+    }
+  }
+  // Column pass from the copy back into the buffer.
+  std::vector<float> col(rowBytes);
+  for (int y = 0; y < height; ++y) {
+    float* a = col.data();
+    std::fill(a, a + rowBytes, 0.0f);
+    float used = 0;
+    bool clipped = false;
+    for (int k = 0; k < size; ++k) {
+      const int yy = y + k - radius;
+      if (yy < 0 || yy >= height) {
+        clipped = true;
+        continue;
+      }
+      used += w[k];
+      const float wk = w[k];
+      const BYTE* sp = copy.data() + static_cast<std::ptrdiff_t>(yy) * stride;
+      for (int i = 0; i < rowBytes; ++i) a[i] += wk * sp[i];
+    }
+    BYTE* d = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    if (clipped) {
+      for (int i = 0; i < rowBytes; ++i) d[i] = ClampTrunc(a[i] / used);
+    } else {
+      for (int i = 0; i < rowBytes; ++i) d[i] = ClampTrunc(a[i]);
+    }
+  }
+}
+
+int CurvesToLut(int count, const BYTE* xs, const BYTE* ys, BYTE* table) {
+  if (count < 2 || !xs || !ys || !table || xs[0] != 0 || xs[count - 1] != 255) return -1;
+  for (int k = 0; k + 1 < count; ++k) {
+    const int xa = xs[k], xb = xs[k + 1], ya = ys[k], yb = ys[k + 1];
+    table[xa] = static_cast<BYTE>(ya);
+    // Points are in ascending x; a repeated or descending x has no span to fill.
+    for (int i = xa + 1; i < xb; ++i)
+      table[i] = ClampTrunc(static_cast<double>(i - xa) * (yb - ya) / (xb - xa) + ya);
+  }
+  table[xs[count - 1]] = ys[count - 1];
+  return 1;
+}
+
+int ApplyCurves(BYTE* bits, int width, int height, int bytesPerPixel, int stride, int countB, const BYTE* xsB,
+                const BYTE* ysB, int countG, const BYTE* xsG, const BYTE* ysG, int countR, const BYTE* xsR,
+                const BYTE* ysR) {
+  BYTE tb[256], tg[256], tr[256];
+  for (int i = 0; i < 256; ++i) tb[i] = tg[i] = tr[i] = static_cast<BYTE>(i);
+  if (CurvesToLut(countB, xsB, ysB, tb) < 0 || CurvesToLut(countG, xsG, ysG, tg) < 0 ||
+      CurvesToLut(countR, xsR, ysR, tr) < 0)
+    return -1;
+  if (!bits || width <= 0 || height <= 0 || bytesPerPixel < 3) return 0;
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, p += bytesPerPixel) {
+      p[0] = tb[p[0]];
+      p[1] = tg[p[1]];
+      p[2] = tr[p[2]];
+    }
+  }
+  return 0;
+}
+
+int GreyDim(CxImage* picture) {
+  if (!picture || !picture->IsValid()) return 0;
+  const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+  BYTE table[256];
+  for (int g = 0; g < 256; ++g) table[g] = static_cast<BYTE>(g * 0.9);
+  if (picture->GetBpp() == 24) {
+    // Same result as the per-pixel colour access, on the rows directly.
+    for (int y = 0; y < h; ++y) {
+      BYTE* p = picture->GetBits(y);
+      for (int x = 0; x < w; ++x, p += 3) {
+        const unsigned grey = (p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16;
+        p[0] = p[1] = p[2] = table[grey];
+      }
+    }
+    return 1;
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      RGBQUAD c = picture->GetPixelColor(x, y, true);
+      const unsigned grey = (c.rgbRed * 19595u + c.rgbGreen * 38470u + c.rgbBlue * 7471u) >> 16;
+      c.rgbBlue = c.rgbGreen = c.rgbRed = table[grey];
+      picture->SetPixelColor(x, y, c, false);
+    }
+  return 1;
+}
+
+int OilPaint(CxImage* picture, int radius, int step) {
+  if (!Valid24(picture)) return 0;
+  const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+  const int stride = static_cast<int>(picture->GetEffWidth());
+  if (w < 50 || h < 50) {
+    radius = 2;
+    step = 1;
+  }
+  if (radius < 0) radius = 0;
+  if (step < 1) step = 1;
+  BYTE* bits = picture->GetBits(0);
+  std::vector<BYTE> out(static_cast<std::size_t>(stride) * h);
+  std::copy_n(bits, out.size(), out.begin());
+  std::vector<int> hist(3 * 32);
+  auto best = [](const int* bins) {
+    int top = 0;
+    for (int b = 1; b < 32; ++b)
+      if (bins[b] > bins[top]) top = b;
+    return static_cast<BYTE>(top * 8);
+  };
+  for (int y = 0; y < h; ++y) {
+    BYTE* d = out.data() + static_cast<std::ptrdiff_t>(y) * stride;
+    if (step == 1) {
+      // Sliding histogram along the row: add the entering column, drop the leaving one.
+      std::fill(hist.begin(), hist.end(), 0);
+      const int ylo = std::max(y - radius, 0), yhi = std::min(y + radius, h - 1);
+      auto column = [&](int x, int delta) {
+        if (x < 0 || x >= w) return;
+        for (int yy = ylo; yy <= yhi; ++yy) {
+          const BYTE* p = bits + static_cast<std::ptrdiff_t>(yy) * stride + 3 * x;
+          hist[p[0] >> 3] += delta;
+          hist[32 + (p[1] >> 3)] += delta;
+          hist[64 + (p[2] >> 3)] += delta;
+        }
+      };
+      for (int x = -radius; x <= radius; ++x) column(x, 1);
+      for (int x = 0; x < w; ++x) {
+        d[3 * x] = best(hist.data());
+        d[3 * x + 1] = best(hist.data() + 32);
+        d[3 * x + 2] = best(hist.data() + 64);
+        column(x - radius, -1);
+        column(x + radius + 1, 1);
+      }
+    } else {
+      for (int x = 0; x < w; ++x) {
+        std::fill(hist.begin(), hist.end(), 0);
+        for (int yy = y - radius; yy <= y + radius; yy += step) {
+          if (yy < 0 || yy >= h) continue;
+          for (int xx = x - radius; xx <= x + radius; xx += step) {
+            if (xx < 0 || xx >= w) continue;
+            const BYTE* p = bits + static_cast<std::ptrdiff_t>(yy) * stride + 3 * xx;
+            ++hist[p[0] >> 3];
+            ++hist[32 + (p[1] >> 3)];
+            ++hist[64 + (p[2] >> 3)];
+          }
+        }
+        d[3 * x] = best(hist.data());
+        d[3 * x + 1] = best(hist.data() + 32);
+        d[3 * x + 2] = best(hist.data() + 64);
+      }
+    }
+  }
+  std::copy(out.begin(), out.end(), bits);
+  return 1;
+}
+
+int CurveToneBoost(CxImage* picture) {
+  if (!Valid24(picture)) return 0;
+  const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+  const int stride = static_cast<int>(picture->GetEffWidth());
+  static const BYTE xsB[] = {0, 85, 178, 255}, ysB[] = {0, 91, 160, 255};
+  static const BYTE xsG[] = {0, 87, 174, 255}, ysG[] = {0, 94, 162, 255};
+  static const BYTE xsR[] = {0, 112, 196, 255}, ysR[] = {0, 117, 216, 255};
+  BYTE* bits = picture->GetBits(0);
+  ApplyCurves(bits, w, h, 3, stride, 4, xsB, ysB, 4, xsG, ysG, 4, xsR, ysR);
+  BYTE t[256];
+  BrightnessContrastTable(10, 110, t);
+  for (int y = 0; y < h; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x, p += 3) {
+      const int b = t[p[0]], g = t[p[1]], r = t[p[2]];
+      const int grey = (r * 19595 + g * 38470 + b * 7471) >> 16;
+      p[0] = static_cast<BYTE>(ClampInt(((b - grey) * 1484 + grey * 1024) >> 10));
+      p[1] = static_cast<BYTE>(ClampInt(((g - grey) * 1484 + grey * 1024) >> 10));
+      p[2] = static_cast<BYTE>(ClampInt(((r - grey) * 1484 + grey * 1024) >> 10));
+    }
+  }
+  return 1;
+}
+
+namespace {
+
+// Both distortions. The zero-offset rule: the distance d and the factor k come from the
+// true offsets; a zero dx (or dy) is then replaced by 1 in that axis's source formula, so
+// the centre row and column sample one pixel off the centre instead of the centre itself.
+template <class SourceX>
+int Distort(CxImage* picture, const CxImage* source, SourceX sourceX) {
+  if (!Valid24(picture) || !Valid24(source) || source->GetWidth() != picture->GetWidth() ||
+      source->GetHeight() != picture->GetHeight() || source == picture)
+    return 0;
+  const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+  const int R = std::max(w, h) / 2, cx = w / 2, cy = h / 2;
+  if (R == 0) return 1;
+  const long long r2 = static_cast<long long>(R) * R;
+  for (int y = 0; y < h; ++y) {
+    BYTE* d = picture->GetBits(y);
+    for (int x = 0; x < w; ++x) {
+      int dx = x - cx, dy = y - cy;
+      const long long dist2 = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
+      if (dist2 > r2) continue;
+      const double k = (std::sqrt(static_cast<double>(dist2)) + R) / R;
+      if (dx == 0) dx = 1;
+      if (dy == 0) dy = 1;
+      const int sx = sourceX(dx, k) + cx;
+      const int sy = static_cast<int>(k * dy * 0.5 + 0.5) + cy;
+      if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
+      const BYTE* s = source->GetBits(sy) + 3 * sx;
+      d[3 * x] = s[0];
+      d[3 * x + 1] = s[1];
+      d[3 * x + 2] = s[2];
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int BulgeDistort(CxImage* picture, const CxImage* source) {
+  return Distort(picture, source, [](int dx, double k) { return static_cast<int>(dx * k * 0.5 + 0.5); });
+}
+
+int SqueezeDistort(CxImage* picture, const CxImage* source) {
+  return Distort(picture, source, [](int dx, double k) { return static_cast<int>(2 / k * dx + 0.5); });
+}
+
+}  // namespace PixelKernels

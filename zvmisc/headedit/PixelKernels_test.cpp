@@ -1,0 +1,308 @@
+#include "headedit/PixelKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ximage/XImage.h"
+
+namespace {
+
+// Golden tables: a 4 x 4 picture (stride 12) and what each exact kernel makes of it,
+// worked out once by an independent script that models single precision step by step.
+constexpr BYTE kP[48] = {0, 255, 128, 129, 219, 16, 69, 122, 175, 228, 25, 78, 131, 184, 237, 34, 87, 140, 193, 246, 43, 96, 149, 202, 255, 52, 105, 158, 211, 8, 61, 114, 167, 220, 17, 70, 123, 176, 229, 26, 79, 132, 185, 238, 35, 88, 141, 194};
+constexpr BYTE kM[48] = {200, 35, 126, 217, 0, 255, 128, 69, 160, 251, 86, 177, 12, 103, 194, 29, 120, 211, 46, 137, 228, 63, 154, 245, 80, 171, 6, 97, 188, 23, 114, 205, 40, 131, 222, 57, 148, 239, 74, 165, 0, 91, 182, 17, 108, 199, 34, 125};
+constexpr BYTE kLutsLum[48] = {126, 177, 155, 146, 166, 120, 113, 125, 138, 123, 78, 90, 178, 190, 199, 77, 89, 101, 189, 195, 155, 142, 154, 166, 145, 106, 118, 152, 165, 118, 105, 117, 129, 116, 70, 82, 170, 182, 192, 69, 81, 93, 181, 189, 147, 133, 145, 158};
+constexpr BYTE kBalanceShadows[48] = {0, 255, 141, 81, 225, 19, 20, 135, 186, 193, 29, 89, 83, 194, 240, 0, 99, 153, 150, 247, 50, 47, 161, 210, 252, 60, 117, 112, 218, 9, 12, 127, 179, 182, 20, 80, 75, 187, 233, 0, 90, 145, 141, 241, 41, 39, 154, 203};
+constexpr BYTE kBalanceHighlightsKeep[48] = {0, 255, 97, 203, 234, 0, 99, 145, 94, 249, 20, 0, 122, 245, 142, 72, 100, 76, 254, 255, 30, 124, 178, 116, 255, 88, 51, 214, 214, 0, 95, 133, 90, 234, 11, 0, 130, 221, 138, 61, 91, 69, 254, 255, 15, 118, 170, 110};
+constexpr BYTE kGrey[48] = {187, 187, 187, 148, 148, 148, 131, 131, 131, 63, 63, 63, 193, 193, 193, 96, 96, 96, 179, 179, 179, 158, 158, 158, 90, 90, 90, 144, 144, 144, 123, 123, 123, 55, 55, 55, 185, 185, 185, 88, 88, 88, 171, 171, 171, 150, 150, 150};
+constexpr BYTE kBox3[48] = {73, 186, 130, 92, 185, 123, 124, 141, 108, 146, 135, 124, 117, 167, 105, 114, 165, 113, 131, 132, 99, 144, 111, 122, 120, 131, 141, 129, 153, 121, 117, 142, 109, 140, 150, 118, 140, 129, 118, 134, 144, 112, 122, 133, 100, 138, 127, 116};
+constexpr BYTE kGauss3[48] = {61, 212, 128, 86, 185, 102, 125, 142, 109, 159, 98, 123, 115, 162, 142, 108, 163, 108, 126, 150, 107, 149, 117, 127, 158, 126, 136, 126, 147, 104, 125, 146, 103, 145, 113, 123, 134, 130, 154, 112, 144, 112, 122, 154, 100, 135, 131, 128};
+constexpr BYTE kGauss5[48] = {84, 191, 123, 99, 172, 109, 123, 143, 109, 147, 113, 117, 114, 163, 129, 114, 158, 112, 125, 143, 109, 142, 121, 118, 136, 141, 132, 124, 146, 112, 126, 142, 108, 137, 125, 118, 133, 135, 140, 122, 143, 116, 123, 145, 108, 131, 134, 119};
+constexpr BYTE kToneBoost[48] = {0, 255, 124, 122, 255, 0, 48, 123, 234, 255, 9, 96, 105, 182, 255, 4, 97, 185, 198, 255, 0, 78, 145, 255, 255, 42, 127, 160, 254, 0, 38, 118, 222, 255, 0, 87, 99, 170, 255, 0, 87, 174, 183, 255, 0, 71, 138, 255};
+
+std::vector<BYTE> Pixels(const BYTE* data) { return std::vector<BYTE>(data, data + 48); }
+
+CxImage Picture4x4(const BYTE* data) {
+  CxImage img(4, 4, 24);
+  std::memcpy(img.GetBits(0), data, 48);
+  return img;
+}
+
+std::vector<BYTE> Bytes(const CxImage& img) {
+  std::vector<BYTE> out;
+  for (DWORD y = 0; y < img.GetHeight(); ++y)
+    out.insert(out.end(), img.GetBits(y), img.GetBits(y) + img.GetWidth() * 3);
+  return out;
+}
+
+std::uint32_t Crc32(const BYTE* data, std::size_t n) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+TEST(ToneLut, MatchesGoldenChecksums) {
+  struct Case {
+    int brightness, contrast, local;
+    std::uint32_t crc;  // of the channel tables, or of the whole table with luminance blocks
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0xD0A2DDD2u},    {10, 15, -75, 0xC88262ECu}, {0, 0, -10, 0xB7220DBAu}, {10, 10, 10, 0xCF98175Du},
+      {0, 0, 99, 0x3B407747u},   {5, 20, 0, 0x03537AE2u},    {-30, -50, 0, 0x3ED98C44u},
+  };
+  std::vector<BYTE> table(PixelKernels::kToneLutSize);
+  for (const Case& c : cases) {
+    std::fill(table.begin(), table.end(), 0);
+    PixelKernels::BuildToneLut(table.data(), c.brightness, c.contrast, c.local);
+    const std::size_t n = c.local ? table.size() : 768;
+    EXPECT_EQ(Crc32(table.data(), n), c.crc) << c.brightness << "," << c.contrast << "," << c.local;
+  }
+}
+
+TEST(ToneLut, ZeroSettingsAreNotTheIdentity) {
+  std::vector<BYTE> table(PixelKernels::kToneLutSize, 7);
+  PixelKernels::BuildToneLut(table.data(), 0, 0, 0);
+  for (int i = 0; i <= 128; ++i) EXPECT_EQ(table[i], i);
+  for (int i = 129; i < 256; ++i) EXPECT_EQ(table[512 + i], i - 1);
+  EXPECT_EQ(table[768], 7) << "luminance blocks are left alone without local contrast";
+}
+
+TEST(ChannelLuts, ByLuminanceMatchesGoldenAndPicksEdgeBlocks) {
+  std::vector<BYTE> table(PixelKernels::kToneLutSize);
+  PixelKernels::BuildToneLut(table.data(), 10, 15, -75);
+  std::vector<BYTE> pixels = Pixels(kP), out(48);
+  PixelKernels::ApplyChannelLuts(pixels.data(), out.data(), 4, 4, 12, table.data(), 1);
+  EXPECT_EQ(out, Pixels(kLutsLum));
+  // In place gives the same.
+  PixelKernels::ApplyChannelLuts(pixels.data(), pixels.data(), 4, 4, 12, table.data(), 1);
+  EXPECT_EQ(pixels, Pixels(kLutsLum));
+
+  // A table whose blocks are marked with their number: white reads block 63, black block 0.
+  std::vector<BYTE> marked(PixelKernels::kToneLutSize);
+  for (int k = 0; k < 64; ++k) std::fill_n(marked.begin() + 768 + 768 * k, 768, static_cast<BYTE>(k));
+  BYTE px[6] = {255, 255, 255, 0, 0, 0};
+  PixelKernels::ApplyChannelLuts(px, px, 2, 1, 8, marked.data(), 1);
+  EXPECT_EQ(px[0], 63);
+  EXPECT_EQ(px[3], 0);
+}
+
+TEST(BrightnessContrastTable, IntegerFormula) {
+  BYTE t[256];
+  PixelKernels::BrightnessContrastTable(-5, 125, t);
+  EXPECT_EQ(Crc32(t, 256), 0x1B06A763u);
+  PixelKernels::BrightnessContrastTable(10, 110, t);
+  EXPECT_EQ(Crc32(t, 256), 0xB4A29DC7u);
+  EXPECT_EQ(t[0], 0);  // K[0 + 10] = trunc(110 * -118 / 100) + 128 = -1, clamped
+  EXPECT_EQ(t[255], 255);
+}
+
+TEST(ColorBalance, GoldenPicturesAndRangeCheck) {
+  std::vector<BYTE> pixels = Pixels(kP);
+  PixelKernels::ColorBalance(pixels.data(), 4, 4, 3, 0, 20, 20, -50, false);
+  EXPECT_EQ(pixels, Pixels(kBalanceShadows));
+
+  pixels = Pixels(kP);
+  PixelKernels::ColorBalance(pixels.data(), 4, 4, 3, 2, -40, 70, 100, true);
+  EXPECT_EQ(pixels, Pixels(kBalanceHighlightsKeep));
+
+  for (int bad : {-101, 101}) {
+    pixels = Pixels(kP);
+    PixelKernels::ColorBalance(pixels.data(), 4, 4, 3, 1, 0, bad, 0, false);
+    EXPECT_EQ(pixels, Pixels(kP)) << bad;
+  }
+}
+
+TEST(ColorSpaces, HslRoundTripsAndLightness) {
+  struct Case {
+    int r, g, b, h, s, l, r2, g2, b2, lightness;
+  };
+  const Case cases[] = {
+      {255, 0, 0, 0, 100, 50, 255, 0, 0, 50},       {10, 200, 30, 126, 90, 41, 10, 198, 29, 41},
+      {12, 34, 250, 234, 95, 51, 11, 35, 248, 51},  {128, 128, 128, 0, 0, 50, 127, 127, 127, 50},
+      {200, 150, 100, 30, 47, 58, 198, 147, 97, 58}, {1, 2, 3, 210, 49, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int a = c.r, b = c.g, d = c.b;
+    PixelKernels::RgbToHsl(a, b, d);
+    EXPECT_EQ(a, c.h);
+    EXPECT_EQ(b, c.s);
+    EXPECT_EQ(d, c.l);
+    PixelKernels::HslToRgb(a, b, d);
+    EXPECT_EQ(a, c.r2);
+    EXPECT_EQ(b, c.g2);
+    EXPECT_EQ(d, c.b2);
+    EXPECT_EQ(PixelKernels::RgbLightness(c.r, c.g, c.b), c.lightness);
+  }
+}
+
+TEST(ColorSpaces, HsvGreyAndBlack) {
+  float h, s, v;
+  PixelKernels::RgbToHsv(90, 90, 90, &h, &s, &v);  // grey: no division by zero, hue 0
+  EXPECT_EQ(h, 0.0f);
+  EXPECT_EQ(s, 0.0f);
+  EXPECT_EQ(v, 90.0f);
+  PixelKernels::RgbToHsv(0, 0, 0, &h, &s, &v);
+  EXPECT_EQ(h, -1.0f);
+  PixelKernels::RgbToHsv(0, 0, 255, &h, &s, &v);
+  EXPECT_FLOAT_EQ(h, 240.0f);
+  float r, g, b;
+  PixelKernels::HsvToRgb(h, s, v, &r, &g, &b);
+  EXPECT_EQ(r, 0.0f);
+  EXPECT_EQ(g, 0.0f);
+  EXPECT_EQ(b, 255.0f);
+}
+
+TEST(SimpleKernels, GreyInvertSquares) {
+  std::vector<BYTE> pixels = Pixels(kP);
+  PixelKernels::ToGrey(pixels.data(), 4, 4, 12);
+  EXPECT_EQ(pixels, Pixels(kGrey));
+  pixels = Pixels(kP);
+  PixelKernels::Invert(pixels.data(), 4, 4, 12);
+  for (int i = 0; i < 48; ++i) EXPECT_EQ(pixels[i], 255 - kP[i]);
+  pixels = Pixels(kP);
+  PixelKernels::SquareLevels(pixels.data(), 4, 4, 12);
+  for (int i = 0; i < 48; ++i) EXPECT_EQ(pixels[i], kP[i] * kP[i] / 255);
+}
+
+TEST(SimpleKernels, PaddingBytesAreNotTouched) {
+  // Width 3: 9 bytes of pixels, 3 of padding per row.
+  std::vector<BYTE> buf(12 * 2, 0xAB);
+  PixelKernels::Invert(buf.data(), 3, 2, 12);
+  PixelKernels::GaussianBlur(buf.data(), 3, 2, 12, 3, 0);
+  PixelKernels::BoxBlur(buf.data(), 3, 2, 12, 3);
+  for (int row = 0; row < 2; ++row)
+    for (int i = 9; i < 12; ++i) EXPECT_EQ(buf[row * 12 + i], 0xAB);
+}
+
+TEST(Blurs, GoldenAndSizeChecks) {
+  std::vector<BYTE> pixels = Pixels(kP);
+  PixelKernels::BoxBlur(pixels.data(), 4, 4, 12, 3);
+  EXPECT_EQ(pixels, Pixels(kBox3));
+  pixels = Pixels(kP);
+  PixelKernels::GaussianBlur(pixels.data(), 4, 4, 12, 3, 0);
+  EXPECT_EQ(pixels, Pixels(kGauss3));
+  pixels = Pixels(kP);
+  PixelKernels::GaussianBlur(pixels.data(), 4, 4, 12, 5, -1);
+  EXPECT_EQ(pixels, Pixels(kGauss5));
+  for (int size : {-3, 0, 1, 2, 4}) {
+    pixels = Pixels(kP);
+    PixelKernels::BoxBlur(pixels.data(), 4, 4, 12, size);
+    PixelKernels::GaussianBlur(pixels.data(), 4, 4, 12, size, 0);
+    EXPECT_EQ(pixels, Pixels(kP)) << size;
+  }
+}
+
+TEST(Blurs, BoxBlurRectChangesOnlyTheRectangle) {
+  std::vector<BYTE> whole = Pixels(kP), part = Pixels(kP);
+  PixelKernels::BoxBlur(whole.data(), 4, 4, 12, 3);
+  PixelKernels::BoxBlurRect(part.data(), 4, 4, 12, 3, 1, 1, 3, 3);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int i = y * 12 + x * 3 + c;
+        if (x < 1 || x >= 3 || y < 1 || y >= 3) {
+          EXPECT_EQ(part[i], kP[i]);
+        }
+      }
+  std::vector<BYTE> untouched = Pixels(kP);
+  PixelKernels::BoxBlurRect(untouched.data(), 4, 4, 12, 3, 3, 0, 1, 4);  // left > right
+  EXPECT_EQ(untouched, Pixels(kP));
+}
+
+TEST(Blurs, ComputedGaussianIsNormalisedAndSmooth) {
+  // Precision of computed kernels is the implementation's: a flat picture stays flat
+  // within the two truncating passes (weights sum to 1 within float), and a single
+  // bright pixel spreads symmetrically.
+  std::vector<BYTE> flat(36 * 12, 100);
+  PixelKernels::GaussianBlur(flat.data(), 12, 12, 36, 21, 0);
+  for (BYTE v : flat) EXPECT_NEAR(v, 100, 2);
+  std::vector<BYTE> dot(36 * 12, 0);
+  dot[6 * 36 + 6 * 3] = 255;
+  PixelKernels::GaussianBlur(dot.data(), 12, 12, 36, 9, 2.0);
+  EXPECT_EQ(dot[6 * 36 + 5 * 3], dot[6 * 36 + 7 * 3]);
+  EXPECT_EQ(dot[5 * 36 + 6 * 3], dot[7 * 36 + 6 * 3]);
+  EXPECT_GT(dot[6 * 36 + 6 * 3], dot[6 * 36 + 7 * 3]);
+  EXPECT_EQ(PixelKernels::PowInt(1.5, 3), 3.375);
+  EXPECT_EQ(PixelKernels::PowInt(2.0, -2), 0.25);
+}
+
+TEST(Curves, LutAndFailures) {
+  const BYTE xs[] = {0, 100, 255}, ys[] = {10, 60, 250};
+  BYTE t[256];
+  ASSERT_EQ(PixelKernels::CurvesToLut(3, xs, ys, t), 1);
+  EXPECT_EQ(t[0], 10);
+  EXPECT_EQ(t[100], 60);
+  EXPECT_EQ(t[255], 250);
+  EXPECT_EQ(t[50], 35);                 // 50 * 50 / 100 + 10
+  EXPECT_EQ(t[101], 61);                // 1 * 190 / 155 + 60 = 61.2
+  const BYTE one[] = {0}, late[] = {5, 255}, early[] = {0, 200};
+  EXPECT_EQ(PixelKernels::CurvesToLut(1, one, one, t), -1);
+  EXPECT_EQ(PixelKernels::CurvesToLut(2, late, ys, t), -1);
+  EXPECT_EQ(PixelKernels::CurvesToLut(2, early, ys, t), -1);
+
+  std::vector<BYTE> pixels = Pixels(kP);
+  EXPECT_EQ(PixelKernels::ApplyCurves(pixels.data(), 4, 4, 3, 12, 3, xs, ys, 3, xs, ys, 2, late, ys), -1);
+  EXPECT_EQ(pixels, Pixels(kP));
+}
+
+TEST(PictureKernels, CurveToneBoostGolden) {
+  CxImage img = Picture4x4(kP);
+  EXPECT_EQ(PixelKernels::CurveToneBoost(&img), 1);
+  EXPECT_EQ(Bytes(img), Pixels(kToneBoost));
+}
+
+TEST(PictureKernels, GreyDimIsNinetyPercentOfGrey) {
+  CxImage img = Picture4x4(kP);
+  PixelKernels::GreyDim(&img);
+  const std::vector<BYTE> out = Bytes(img);
+  for (int i = 0; i < 48; ++i) EXPECT_EQ(out[i], static_cast<BYTE>(kGrey[i] * 0.9));
+}
+
+TEST(PictureKernels, OilPaintTakesTheCommonestBin) {
+  // Small pictures use radius 2: a lone odd pixel in a flat field disappears, and the
+  // output is in multiples of 8.
+  CxImage img(10, 10, 24);
+  for (DWORD y = 0; y < 10; ++y)
+    for (DWORD x = 0; x < 10; ++x) img.SetPixelColor(x, y, RGBQUAD{100, 150, 203, 0});
+  img.SetPixelColor(5, 5, RGBQUAD{0, 255, 0, 0});
+  EXPECT_EQ(PixelKernels::OilPaint(&img, 9, 4), 1);
+  for (DWORD y = 0; y < 10; ++y)
+    for (DWORD x = 0; x < 10; ++x) {
+      const RGBQUAD c = img.GetPixelColor(x, y);
+      ASSERT_EQ(c.rgbBlue, 96);
+      ASSERT_EQ(c.rgbGreen, 144);
+      ASSERT_EQ(c.rgbRed, 200);
+    }
+  // A tie between two bins goes to the lower one: 2 x 1 picture, values 8 and 200.
+  CxImage tie(2, 1, 24);
+  tie.SetPixelColor(0, 0, RGBQUAD{8, 8, 8, 0});
+  tie.SetPixelColor(1, 0, RGBQUAD{200, 200, 200, 0});
+  PixelKernels::OilPaint(&tie, 2, 1);
+  EXPECT_EQ(tie.GetPixelColor(1, 0).rgbBlue, 8);
+}
+
+TEST(PictureKernels, DistortionsKeepOutsideAndRefuseMismatchedSource) {
+  CxImage img(21, 21, 24);
+  for (DWORD y = 0; y < 21; ++y)
+    for (DWORD x = 0; x < 21; ++x) img.SetPixelColor(x, y, RGBQUAD{BYTE(x * 10), BYTE(y * 10), 7, 0});
+  CxImage copy(img);
+  EXPECT_EQ(PixelKernels::BulgeDistort(&img, &copy), 1);
+  // Corner (outside the circle of radius 10) unchanged; the centre samples from near the
+  // centre (magnified twofold).
+  EXPECT_EQ(img.GetPixelColor(0, 0).rgbBlue, 0);
+  EXPECT_EQ(img.GetPixelColor(20, 20).rgbGreen, 200);
+  const RGBQUAD centre = img.GetPixelColor(14, 10);  // dx = 4, k = 1.4: source x = trunc(3.3) + 10
+  EXPECT_EQ(centre.rgbBlue, 130);
+  CxImage squeezed(copy);
+  EXPECT_EQ(PixelKernels::SqueezeDistort(&squeezed, &copy), 1);
+  EXPECT_EQ(squeezed.GetPixelColor(14, 10).rgbBlue, 160);  // 2 / 1.4 * 4 + 0.5 = 6.2 -> 16
+  CxImage small(5, 5, 24);
+  EXPECT_EQ(PixelKernels::BulgeDistort(&img, &small), 0);
+}
+
+}  // namespace

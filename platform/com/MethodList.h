@@ -23,8 +23,8 @@
 
 #define ZV_METHOD_PURE_(ret, name, params, args) virtual ret STDMETHODCALLTYPE name params = 0;
 
-#define ZV_METHOD_FORWARD_(ret, name, params, args)                                                         \
-  ret STDMETHODCALLTYPE name params override {                                                              \
+#define ZV_METHOD_FORWARD_(ret, name, params, args)                                                          \
+  ret STDMETHODCALLTYPE name params override {                                                               \
     return this->template ForwardToInner<ret>([&](auto* zv_target) -> ret { return zv_target->name args; }); \
   }
 

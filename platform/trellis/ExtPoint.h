@@ -20,14 +20,13 @@ inline constexpr GUID IID_IExtPointHandlerQuery = MakeGuid("4F3E4E97-ED9F-430D-9
 // The entry interface of the points whose host asks for the handler by interface: iid
 // must be IID_IExtPointHandlerQuery (E_FAIL otherwise); E_INVALIDARG for a null out.
 ZV_INTERFACE(IExtPointEntryByIid, IUnknown, "0659E377-BD16-413F-B544-42DA07571CC9")
-virtual HRESULT STDMETHODCALLTYPE GetExtPointHandler(REFIID iid, DWORD_PTR arg2, DWORD_PTR arg3,
-                                                     IUnknown** out) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetExtPointHandler(REFIID iid, DWORD_PTR arg2, DWORD_PTR arg3, IUnknown** out) = 0;
 ZV_INTERFACE_END
 
 // Declares an entry's own interface: one method after IUnknown with the shape of
 // IExtPointEntry's, so one implementation serves both.
-#define ZV_DECLARE_EXT_POINT_ENTRY_INTERFACE(Name, iidText)                                              \
-  ZV_INTERFACE(Name, IUnknown, iidText)                                                                  \
+#define ZV_DECLARE_EXT_POINT_ENTRY_INTERFACE(Name, iidText)                                               \
+  ZV_INTERFACE(Name, IUnknown, iidText)                                                                   \
   virtual HRESULT STDMETHODCALLTYPE GetExtPointHandler(const GUID* point, DWORD_PTR arg2, DWORD_PTR arg3, \
-                                                       IUnknown** out) = 0;                              \
+                                                       IUnknown** out) = 0;                               \
   ZV_INTERFACE_END

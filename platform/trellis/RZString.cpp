@@ -174,40 +174,40 @@ bool IconvAll(const char* to, const char* from, const char* data, std::size_t si
 // ---------------------------------------------------------------------------
 // The UTF-16 printf
 
-struct Spec {
+struct FieldFormat {
   bool left = false, plus = false, space = false, zero = false, alt = false;
   int width = 0;
   int precision = -1;
   enum Size { kNone, kChar, kShort, kLong, kLongLong, kPtr, kLongDouble, kWide } size = kNone;
 };
 
-void Pad(std::u16string* out, std::size_t length, const Spec& spec, char16_t fill = u' ') {
-  if (spec.width > 0 && length < static_cast<std::size_t>(spec.width))
-    out->append(static_cast<std::size_t>(spec.width) - length, fill);
+void Pad(std::u16string* out, std::size_t length, const FieldFormat& field, char16_t fill = u' ') {
+  if (field.width > 0 && length < static_cast<std::size_t>(field.width))
+    out->append(static_cast<std::size_t>(field.width) - length, fill);
 }
 
-void PutText(std::u16string* out, std::u16string_view text, const Spec& spec) {
-  if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision))
-    text = text.substr(0, static_cast<std::size_t>(spec.precision));
-  if (!spec.left) Pad(out, text.size(), spec);
+void PutText(std::u16string* out, std::u16string_view text, const FieldFormat& field) {
+  if (field.precision >= 0 && text.size() > static_cast<std::size_t>(field.precision))
+    text = text.substr(0, static_cast<std::size_t>(field.precision));
+  if (!field.left) Pad(out, text.size(), field);
   out->append(text);
-  if (spec.left) Pad(out, text.size(), spec);
+  if (field.left) Pad(out, text.size(), field);
 }
 
 void PutAscii(std::u16string* out, const char* text) {
   for (; *text; ++text) out->push_back(static_cast<unsigned char>(*text));
 }
 
-// The C spec text of the flags, width and precision, for snprintf of numbers.
-std::string NumberSpec(const Spec& spec, bool withPrecision = true) {
+// The C conversion text of the flags, width and precision, for snprintf of numbers.
+std::string NumberSpec(const FieldFormat& field, bool withPrecision = true) {
   std::string s = "%";
-  if (spec.left) s += '-';
-  if (spec.plus) s += '+';
-  if (spec.space) s += ' ';
-  if (spec.zero) s += '0';
-  if (spec.alt) s += '#';
-  if (spec.width > 0) s += std::to_string(spec.width);
-  if (withPrecision && spec.precision >= 0) s += "." + std::to_string(spec.precision);
+  if (field.left) s += '-';
+  if (field.plus) s += '+';
+  if (field.space) s += ' ';
+  if (field.zero) s += '0';
+  if (field.alt) s += '#';
+  if (field.width > 0) s += std::to_string(field.width);
+  if (withPrecision && field.precision >= 0) s += "." + std::to_string(field.precision);
   return s;
 }
 
@@ -241,45 +241,45 @@ std::u16string Format(const char16_t* format, va_list args) {
       ++p;
       continue;
     }
-    Spec spec;
+    FieldFormat field;
     for (;; ++p) {
       if (*p == u'-')
-        spec.left = true;
+        field.left = true;
       else if (*p == u'+')
-        spec.plus = true;
+        field.plus = true;
       else if (*p == u' ')
-        spec.space = true;
+        field.space = true;
       else if (*p == u'0')
-        spec.zero = true;
+        field.zero = true;
       else if (*p == u'#')
-        spec.alt = true;
+        field.alt = true;
       else
         break;
     }
     if (*p == u'*') {
       int w = va_arg(args, int);
       if (w < 0) {
-        spec.left = true;
+        field.left = true;
         w = w == INT32_MIN ? INT32_MAX : -w;
       }
-      spec.width = w;
+      field.width = w;
       ++p;
     } else {
       while (*p >= u'0' && *p <= u'9') {
-        spec.width = spec.width > 100000000 ? spec.width : spec.width * 10 + (*p - u'0');
+        field.width = field.width > 100000000 ? field.width : field.width * 10 + (*p - u'0');
         ++p;
       }
     }
     if (*p == u'.') {
       ++p;
-      spec.precision = 0;
+      field.precision = 0;
       if (*p == u'*') {
         int prec = va_arg(args, int);
-        spec.precision = prec < 0 ? -1 : prec;
+        field.precision = prec < 0 ? -1 : prec;
         ++p;
       } else {
         while (*p >= u'0' && *p <= u'9') {
-          spec.precision = spec.precision > 100000000 ? spec.precision : spec.precision * 10 + (*p - u'0');
+          field.precision = field.precision > 100000000 ? field.precision : field.precision * 10 + (*p - u'0');
           ++p;
         }
       }
@@ -287,43 +287,43 @@ std::u16string Format(const char16_t* format, va_list args) {
     // Sizes with Win32 widths: l is 32 bits, ll and I64 are 64, I is pointer-sized.
     if (*p == u'h') {
       ++p;
-      spec.size = Spec::kShort;
+      field.size = FieldFormat::kShort;
       if (*p == u'h') {
         ++p;
-        spec.size = Spec::kChar;
+        field.size = FieldFormat::kChar;
       }
     } else if (*p == u'l') {
       ++p;
-      spec.size = Spec::kLong;
+      field.size = FieldFormat::kLong;
       if (*p == u'l') {
         ++p;
-        spec.size = Spec::kLongLong;
+        field.size = FieldFormat::kLongLong;
       }
     } else if (*p == u'I') {
       if (p[1] == u'6' && p[2] == u'4') {
         p += 3;
-        spec.size = Spec::kLongLong;
+        field.size = FieldFormat::kLongLong;
       } else if (p[1] == u'3' && p[2] == u'2') {
         p += 3;
-        spec.size = Spec::kLong;
+        field.size = FieldFormat::kLong;
       } else {
         ++p;
-        spec.size = Spec::kPtr;
+        field.size = FieldFormat::kPtr;
       }
     } else if (*p == u'z' || *p == u't' || *p == u'j') {
-      spec.size = *p == u'j' ? Spec::kLongLong : Spec::kPtr;
+      field.size = *p == u'j' ? FieldFormat::kLongLong : FieldFormat::kPtr;
       ++p;
     } else if (*p == u'L') {
       ++p;
-      spec.size = Spec::kLongDouble;
+      field.size = FieldFormat::kLongDouble;
     } else if (*p == u'w') {
       ++p;
-      spec.size = Spec::kWide;
+      field.size = FieldFormat::kWide;
     }
 
     const char16_t conv = *p;
     if (!conv) {
-      out.append(start, p);  // an unfinished spec at the end is kept as text
+      out.append(start, p);  // an unfinished conversion at the end is kept as text
       break;
     }
     ++p;
@@ -332,25 +332,25 @@ std::u16string Format(const char16_t* format, va_list args) {
       case u'S': {
         // In a wide format %s is wide text and %S, %hs are 8-bit text (UTF-8 here).
         const bool narrow =
-            spec.size == Spec::kShort || (conv == u'S' && spec.size != Spec::kLong && spec.size != Spec::kWide);
+            field.size == FieldFormat::kShort || (conv == u'S' && field.size != FieldFormat::kLong && field.size != FieldFormat::kWide);
         if (narrow) {
           const char* s = va_arg(args, const char*);
           if (!s) {
-            PutText(&out, u"(null)", spec);
+            PutText(&out, u"(null)", field);
           } else {
             std::string_view bytes(s);
-            if (spec.precision >= 0 && bytes.size() > static_cast<std::size_t>(spec.precision)) {
-              std::size_t cut = static_cast<std::size_t>(spec.precision);
+            if (field.precision >= 0 && bytes.size() > static_cast<std::size_t>(field.precision)) {
+              std::size_t cut = static_cast<std::size_t>(field.precision);
               while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;  // whole characters
               bytes = bytes.substr(0, cut);
             }
-            Spec unlimited = spec;
+            FieldFormat unlimited = field;
             unlimited.precision = -1;
             PutText(&out, DecodeUtf8(bytes), unlimited);
           }
         } else {
           const char16_t* s = va_arg(args, const char16_t*);
-          PutText(&out, s ? std::u16string_view(s) : std::u16string_view(u"(null)"), spec);
+          PutText(&out, s ? std::u16string_view(s) : std::u16string_view(u"(null)"), field);
         }
         break;
       }
@@ -358,9 +358,9 @@ std::u16string Format(const char16_t* format, va_list args) {
       case u'C': {
         const int v = va_arg(args, int);
         const bool narrow =
-            spec.size == Spec::kShort || (conv == u'C' && spec.size != Spec::kLong && spec.size != Spec::kWide);
+            field.size == FieldFormat::kShort || (conv == u'C' && field.size != FieldFormat::kLong && field.size != FieldFormat::kWide);
         const char16_t ch = narrow ? static_cast<char16_t>(static_cast<unsigned char>(v)) : static_cast<char16_t>(v);
-        Spec noPrecision = spec;
+        FieldFormat noPrecision = field;
         noPrecision.precision = -1;
         PutText(&out, std::u16string_view(&ch, 1), noPrecision);
         break;
@@ -368,14 +368,14 @@ std::u16string Format(const char16_t* format, va_list args) {
       case u'd':
       case u'i': {
         long long v;
-        switch (spec.size) {
-          case Spec::kChar: v = static_cast<signed char>(va_arg(args, int)); break;
-          case Spec::kShort: v = static_cast<short>(va_arg(args, int)); break;
-          case Spec::kLongLong: v = va_arg(args, long long); break;
-          case Spec::kPtr: v = static_cast<long long>(va_arg(args, std::intptr_t)); break;
+        switch (field.size) {
+          case FieldFormat::kChar: v = static_cast<signed char>(va_arg(args, int)); break;
+          case FieldFormat::kShort: v = static_cast<short>(va_arg(args, int)); break;
+          case FieldFormat::kLongLong: v = va_arg(args, long long); break;
+          case FieldFormat::kPtr: v = static_cast<long long>(va_arg(args, std::intptr_t)); break;
           default: v = va_arg(args, int); break;
         }
-        PutSnprintf(&out, NumberSpec(spec) + "lld", v);
+        PutSnprintf(&out, NumberSpec(field) + "lld", v);
         break;
       }
       case u'u':
@@ -383,16 +383,16 @@ std::u16string Format(const char16_t* format, va_list args) {
       case u'X':
       case u'o': {
         unsigned long long v;
-        switch (spec.size) {
-          case Spec::kChar: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-          case Spec::kShort: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-          case Spec::kLongLong: v = va_arg(args, unsigned long long); break;
-          case Spec::kPtr: v = static_cast<unsigned long long>(va_arg(args, std::uintptr_t)); break;
+        switch (field.size) {
+          case FieldFormat::kChar: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
+          case FieldFormat::kShort: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+          case FieldFormat::kLongLong: v = va_arg(args, unsigned long long); break;
+          case FieldFormat::kPtr: v = static_cast<unsigned long long>(va_arg(args, std::uintptr_t)); break;
           default: v = va_arg(args, unsigned); break;
         }
-        Spec unsignedSpec = spec;
-        unsignedSpec.plus = unsignedSpec.space = false;
-        PutSnprintf(&out, NumberSpec(unsignedSpec) + "ll" + static_cast<char>(conv), v);
+        FieldFormat unsignedField = field;
+        unsignedField.plus = unsignedField.space = false;
+        PutSnprintf(&out, NumberSpec(unsignedField) + "ll" + static_cast<char>(conv), v);
         break;
       }
       case u'f':
@@ -403,8 +403,8 @@ std::u16string Format(const char16_t* format, va_list args) {
       case u'G':
       case u'a':
       case u'A': {
-        const std::string cfmt = NumberSpec(spec);
-        if (spec.size == Spec::kLongDouble)
+        const std::string cfmt = NumberSpec(field);
+        if (field.size == FieldFormat::kLongDouble)
           PutSnprintf(&out, cfmt + "L" + static_cast<char>(conv), va_arg(args, long double));
         else
           PutSnprintf(&out, cfmt + static_cast<char>(conv), va_arg(args, double));
@@ -419,7 +419,7 @@ std::u16string Format(const char16_t* format, va_list args) {
                       static_cast<unsigned long long>(v));
         std::u16string text;
         PutAscii(&text, buf);
-        Spec noPrecision = spec;
+        FieldFormat noPrecision = field;
         noPrecision.precision = -1;
         PutText(&out, text, noPrecision);
         break;

@@ -61,7 +61,7 @@ TEST(FormatUtf16Test, TableOfFormats) {
        sizeof(void*) == 8 ? u"000000000000AB12" : u"0000AB12"},
       {"%n writes nothing", FormatUtf16(u"a%nb", &dummy), u"ab"},
       {"unknown conversion kept", FormatUtf16(u"[%y]"), u"[%y]"},
-      {"unfinished spec kept", FormatUtf16(u"end %-5"), u"end %-5"},
+      {"unfinished conversion kept", FormatUtf16(u"end %-5"), u"end %-5"},
       {"mixed", FormatUtf16(u"%s(%d): %hs=%u", u"Cls::Fn", 12, "dwUin", 10001u), u"Cls::Fn(12): dwUin=10001"},
   };
   for (const auto& c : cases) EXPECT_EQ(Narrow(c.actual), Narrow(c.expected)) << c.name;

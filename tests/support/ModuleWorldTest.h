@@ -3,6 +3,7 @@
 // entry points.
 #pragma once
 
+#include "HostForTests.h"
 #include "WorldTest.h"
 
 extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include "ModuleWorldTest.h"
-#include "host/WireBytes.h"
 #include "module/ModuleLock.h"
 
 namespace {

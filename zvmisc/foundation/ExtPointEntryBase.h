@@ -11,7 +11,8 @@
 // ZV_DECLARE_EXT_POINT_ENTRY_INTERFACE, or IExtPointEntryByIid for points whose host
 // asks by interface), IExtPointEntry and IProvideClassInfo (which fails: no type
 // library). The handler's owner is the entry; the derived constructor binds the slots it
-// serves, and every slot it leaves unbound answers E_NOTIMPL. The base destructor, which
+// serves in its body (not in its initialiser list, where the entry is not yet a Derived),
+// and every slot it leaves unbound answers E_NOTIMPL. The base destructor, which
 // runs after the derived one, clears the handler's slots and releases it, so a handler
 // the host still holds answers E_UNEXPECTED from then on.
 #pragma once
@@ -51,18 +52,26 @@ class CExtPointEntryBase : public CZVComObject<EntryInterfaces..., IExtPointEntr
   }
 
  protected:
-  CExtPointEntryBase() : m_handler(static_cast<Derived*>(this)) {}
+  CExtPointEntryBase() = default;
 
-  // Not referenced; null only when the handler could not be allocated.
-  HandlerSink* Handler() const { return m_handler.Get(); }
-  CHostEventSinkHolder<HandlerSink>& HandlerHolder() { return m_handler; }
+  // The handler is made on first use, from the derived constructor's body on: the
+  // handler's owner is the derived entry, which does not exist before. Not referenced;
+  // null only when the handler could not be allocated.
+  HandlerSink* Handler() { return HandlerHolder().Get(); }
+  CHostEventSinkHolder<HandlerSink>& HandlerHolder() {
+    if (!m_handlerMade) {
+      m_handlerMade = true;
+      m_handler.Create(static_cast<Derived*>(this));
+    }
+    return m_handler;
+  }
 
   // *out = the handler (as its handler interface, which is also a valid IUnknown) with
   // one reference. E_INVALIDARG for a null out; E_OUTOFMEMORY when there is no handler.
-  HRESULT HandOutHandler(IUnknown** out) const {
+  HRESULT HandOutHandler(IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    typename HandlerSink::InterfaceType* handler = m_handler.Interface();
+    typename HandlerSink::InterfaceType* handler = HandlerHolder().Interface();
     if (!handler) return E_OUTOFMEMORY;
     handler->AddRef();
     *out = handler;
@@ -71,4 +80,5 @@ class CExtPointEntryBase : public CZVComObject<EntryInterfaces..., IExtPointEntr
 
  private:
   CHostEventSinkHolder<HandlerSink> m_handler;
+  bool m_handlerMade = false;
 };

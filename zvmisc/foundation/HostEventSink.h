@@ -317,7 +317,7 @@ class CHostEventSink : public zvmisc::sinkdetail::SinkComBase<Interface> {
     using R = typename zvmisc::sinkdetail::SigTraits<SlotSig<Slot>>::Result;
     using Delegate = CMemberFnDelegate<SlotSig<Slot>>;
     ComPtr<IUnknown> keepAlive(this->GetInnerUnknown());
-    std::shared_ptr<CDelegateBase>& bound = m_slots[Slot];
+    std::shared_ptr<CDelegateBase> bound = m_slots[Slot];
     if (bound && (m_owner || ::IsWeakRefValid(m_weak))) {
       try {
         return static_cast<Delegate*>(bound.get())->Invoke(std::forward<Args>(args)...);
@@ -345,15 +345,15 @@ class CHostEventSink : public zvmisc::sinkdetail::SinkComBase<Interface> {
 
 // Declares template <class Owner, bool Locked = false> class SinkName, the sink of
 // Interface whose methods after IUnknown (or IDispatch) are LIST.
-#define ZV_DECLARE_HOST_EVENT_SINK(SinkName, Interface, LIST)                                 \
-  template <class Owner, bool Locked = false>                                                \
-  class SinkName : public CHostEventSink<Interface, Owner, Locked LIST(ZV_SINK_SIG_)> {      \
-    using SinkBase = CHostEventSink<Interface, Owner, Locked LIST(ZV_SINK_SIG_)>;            \
-                                                                                             \
-   public:                                                                                   \
-    enum : UINT { LIST(ZV_SINK_SLOT_) kSlotEnd_ };                                           \
-    explicit SinkName(Owner* owner) : SinkBase(owner) {}                                     \
-    LIST(ZV_SINK_METHOD_)                                                                    \
+#define ZV_DECLARE_HOST_EVENT_SINK(SinkName, Interface, LIST)                           \
+  template <class Owner, bool Locked = false>                                           \
+  class SinkName : public CHostEventSink<Interface, Owner, Locked LIST(ZV_SINK_SIG_)> { \
+    using SinkBase = CHostEventSink<Interface, Owner, Locked LIST(ZV_SINK_SIG_)>;       \
+                                                                                        \
+   public:                                                                              \
+    enum : UINT { LIST(ZV_SINK_SLOT_) kSlotEnd_ };                                      \
+    explicit SinkName(Owner* owner) : SinkBase(owner) {}                                \
+    LIST(ZV_SINK_METHOD_)                                                               \
   };
 
 // ---------------------------------------------------------------------------------------
@@ -368,9 +368,18 @@ class CHostEventSinkHolder {
   // Creates the sink for owner. A sink that cannot be allocated leaves the holder empty
   // (every binding then fails and the owner has nothing to register).
   explicit CHostEventSinkHolder(Owner* owner) : m_sink(com::MakeCom<Sink>(owner)) {}
+  // An empty holder, for a base class whose sink's owner is the derived object: it calls
+  // Create once that object exists (from the derived constructor's body on).
+  CHostEventSinkHolder() = default;
   ~CHostEventSinkHolder() { ReleaseSink(); }
   CHostEventSinkHolder(const CHostEventSinkHolder&) = delete;
   CHostEventSinkHolder& operator=(const CHostEventSinkHolder&) = delete;
+
+  // Releases the sink held (as ReleaseSink does) and creates a new one for owner.
+  void Create(Owner* owner) {
+    ReleaseSink();
+    m_sink = com::MakeCom<Sink>(owner);
+  }
 
   // Clears the sink's owner, then releases the holder's reference. Idempotent.
   void ReleaseSink() {
@@ -408,8 +417,7 @@ BOOL Bind(Sink* sink, Make&& make) {
 
 // A member function of the owner's class or of one of its bases.
 template <UINT Slot, class Sink, class Fn>
-  requires std::is_member_function_pointer_v<Fn>
-BOOL RegisterCallback(Sink* sink, Fn fn) {
+requires std::is_member_function_pointer_v<Fn> BOOL RegisterCallback(Sink* sink, Fn fn) {
   using Owner = typename Sink::OwnerType;
   using Sig = typename Sink::template SlotSig<Slot>;
   static_assert(zvmisc::sinkdetail::SigTraits<Sig>::template kFits<Fn, Owner*>,
@@ -421,8 +429,7 @@ BOOL RegisterCallback(Sink* sink, Fn fn) {
 
 // A member function of the owner's own class (no base-class adjustment).
 template <UINT Slot, class Sink, class Fn>
-  requires std::is_member_function_pointer_v<Fn>
-BOOL RegisterCallbackNoArg(Sink* sink, Fn fn) {
+requires std::is_member_function_pointer_v<Fn> BOOL RegisterCallbackNoArg(Sink* sink, Fn fn) {
   static_assert(std::is_same_v<typename zvmisc::sinkdetail::MemberFnClass<Fn>::type, typename Sink::OwnerType>,
                 "RegisterCallbackNoArg binds members of the owner's own class; use RegisterCallback");
   return RegisterCallback<Slot>(sink, fn);
@@ -431,8 +438,7 @@ BOOL RegisterCallbackNoArg(Sink* sink, Fn fn) {
 // A static function with a bound argument: fn(owner, arg, host arguments...). arg is
 // kept (by value) in the delegate and passed by reference.
 template <UINT Slot, class Sink, class Fn, class Arg>
-  requires(!std::is_member_function_pointer_v<std::decay_t<Fn>>)
-BOOL RegisterCallback(Sink* sink, Fn&& fn, Arg arg) {
+requires(!std::is_member_function_pointer_v<std::decay_t<Fn>>) BOOL RegisterCallback(Sink* sink, Fn&& fn, Arg arg) {
   using Owner = typename Sink::OwnerType;
   using Sig = typename Sink::template SlotSig<Slot>;
   using F = std::decay_t<Fn>;
@@ -440,7 +446,7 @@ BOOL RegisterCallback(Sink* sink, Fn&& fn, Arg arg) {
                 "the function does not fit the slot's method with (owner, bound argument) in front");
   return zvmisc::sinkdetail::Bind<Slot>(sink, [&](Owner* owner) {
     return std::make_shared<zvmisc::sinkdetail::CBoundStatic<Owner, F, Arg, Sig>>(owner, F(std::forward<Fn>(fn)),
-                                                                                 std::move(arg));
+                                                                                  std::move(arg));
   });
 }
 
@@ -461,7 +467,8 @@ BOOL RegisterCallback(CHostEventSinkHolder<Sink>& holder, Fn&& fn, Arg arg) {
 // ---------------------------------------------------------------------------------------
 // The sinks of the common library's callback interfaces.
 
-#define ZV_SINK_METHODS_IRZCallbackKey(X) X(HRESULT, OnCallback, (LONG code, DWORD key, IRZData * bag), (code, key, bag))
+#define ZV_SINK_METHODS_IRZCallbackKey(X) \
+  X(HRESULT, OnCallback, (LONG code, DWORD key, IRZData * bag), (code, key, bag))
 #define ZV_SINK_METHODS_IRZDataCallback(X) X(HRESULT, OnDataCallback, (LONG code, IRZData * bag), (code, bag))
 #define ZV_SINK_METHODS_IRZTimerCallback(X) X(HRESULT, OnTimer, (DWORD id), (id))
 

@@ -87,7 +87,7 @@ struct ForwardChain<IDispatch, Impl> {
   using type = DispatchForwarders<Impl>;
 };
 template <class I, class Impl>
-  requires ListedInterface<I>
+requires ListedInterface<I>
 struct ForwardChain<I, Impl> {
   using type = typename I::template zv_forwarders<typename ForwardChain<typename I::zv_base, Impl>::type>;
 };
@@ -122,9 +122,7 @@ class CHostLogicCore : public CZVComObject<Interface, Others...> {
   }
 
  protected:
-  CHostLogicCore() {
-    CoreCreateObject(IID_OF(Interface), IID_OF(Interface), m_inner.ReleaseAndGetVoidAddressOf());
-  }
+  CHostLogicCore() { CoreCreateObject(IID_OF(Interface), IID_OF(Interface), m_inner.ReleaseAndGetVoidAddressOf()); }
 
   ComPtr<Interface> m_inner;
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ModuleWorldTest.h"
-#include "host/fakes/EJDataReportServiceFake.h"
 #include "trellis/standin/TrellisStandin.h"
 #include "win32/Win32.h"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ModuleWorldTest.h"
-#include "host/TrellisHooks.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ TEST_F(PathsTest, BundleStringsAreLookedUpUnderThePluginId) {
   EXPECT_TRUE(LoadBundleString(nullptr).IsEmpty());
 
   // Without a core only the bare key ":" + key is asked for.
-  host::trellis_hooks::SetBundleString(u":Bare_Key", u"bare");
+  TrellisStandin::SetBundleString(u":Bare_Key", u"bare");
   World().SetNoCore(true);
   EXPECT_TRUE(LoadBundleString(u"ChatBox_ZVChatSession_Title").IsEmpty());
   EXPECT_EQ(LoadBundleString(u"Bare_Key"), u"bare");
@@ -41,7 +40,8 @@ TEST_F(PathsTest, BundleStringsAreLookedUpUnderThePluginId) {
 
 TEST_F(PathsTest, ABundleStringOutlivesTheBundle) {
   CRZStringW text = LoadBundleString(u"ChatBox_ZVChatSession_Title");
-  host::trellis_hooks::ClearBundleAndConfig();
+  TrellisStandin::ClearBundle();
+  TrellisStandin::ClearConfig();
   EXPECT_EQ(text, u"Zelvo private chat");
 }
 

@@ -6,8 +6,8 @@
 //    (an address that is not http or https, a malformed address, a download already
 //    running, no temporary storage) and then no completion will come.
 //  - Every started download ends in exactly one OnDownloadComplete on the UI loop,
-//    unless it is cancelled first (CancelDownload, a refused Download does not cancel,
-//    or destruction of the downloader): a cancelled download reports nothing.
+//    unless it is cancelled first (CancelDownload or destruction of the downloader): a
+//    cancelled download reports nothing. A refused Download cancels nothing.
 //  - The error of the completion is 0 (HTTP 2xx with the body stored in the file),
 //    ERRORCODE_NOMODIFIED (HTTP 304, no file) or a failure code > 1: one of the
 //    ERRORCODE_ values below for a transfer failure, or the HTTP status for any other
@@ -161,7 +161,7 @@ class CRZHttpDownload {
   DWORD m_timeoutMs = kDefaultTimeoutMs;
   std::shared_ptr<Job> m_job;  // the running download, or the one whose completion is in flight
   // Results of the last completed download.
-  CRZStringW m_file;  // storage name of the stored file; empty when none
+  CRZStringW m_file;    // storage name of the stored file; empty when none
   CRZStringW m_folder;  // the download's own temporary folder, removed with the file
   std::vector<std::pair<std::string, std::string>> m_headers;
   DWORD m_status = 0;

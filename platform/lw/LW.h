@@ -1,0 +1,455 @@
+// The host's UI framework: elements, controls and windows as COM objects, the records
+// of element events and messages, the sinks the framework calls, layouts, pop-up menus,
+// anchors and layout metadata.
+//
+// An element is one COM object answering the element set (ILWObject, ILWElementOps,
+// ILWElementView, IDispatch, ILWElementPart4/12/16/20) and, by its kind, one or more
+// kind interfaces (ILWTextElement, ILWPushButton, ILWWindowCore, ...). Elements form a
+// tree: a parent keeps its children; a child knows its parent without a reference.
+//
+// Outer objects: a module control or window keeps an inner element and hands itself to
+// it with ILWObject::AttachOuter. From then on every element pointer the framework hands
+// out for that element (find-by-name, parent and child look-ups, the element argument of
+// events and messages) is the outer object, and the framework's own calls on the element
+// (metadata from a layout, event and message handling, draw events, teardown) go to the
+// outer object, so its overrides run. The inner element never holds a counted reference
+// to its outer object, and its own QueryInterface answers its own interfaces (the outer
+// object's forwarders query it per call). The outer object detaches itself (AttachOuter
+// with null) before it lets the inner element go.
+//
+// Interfaces declared from method lists (com/MethodList.h) give forwarders, so a wrapper
+// forwards every method it does not override. Positions are counted from 1 after
+// IUnknown's three methods; positions that other code names by number are marked, and
+// positions nobody uses yet are placeholders named by number.
+#pragma once
+
+#include "com/Com.h"
+#include "com/MethodList.h"
+#include "trellis/RZData.h"
+
+namespace Canvex {
+struct Canvas;
+}
+
+struct ILWObject;
+struct ILWElementOps;
+struct ILWElementEventSink;
+struct ILWElementDestroyedSink;
+struct ILWElementMsgSink;
+struct IDataObject;
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+// Element event numbers the module binds.
+namespace LWEvent {
+constexpr LONG Destroying = 4098;   // 0x1002: the element is being destroyed (raised first)
+constexpr LONG Click = 4099;        // 0x1003
+constexpr LONG LinkClick = 704;     // a link in a mark-up text was clicked
+constexpr LONG CheckChanged = 352;  // a check box changed; bag "bChecked"
+constexpr LONG Draw = 901;          // 0x385: draw yourself on the record's canvas
+constexpr LONG Command = 0x10003;   // a control's own command event to its listeners
+}  // namespace LWEvent
+
+// Window (element) message numbers the module handles.
+namespace LWMsg {
+constexpr DWORD ChildClick = 109;    // a click from a child element
+constexpr DWORD KeyDown = 203;       // a key press; key code in data[0]
+constexpr DWORD KeyUp = 204;
+constexpr DWORD Destroying = 906;    // 0x38A: the window is being destroyed
+constexpr DWORD SysCommand = 930;    // a system command; command in data[0]
+}  // namespace LWMsg
+
+// The record of an element event as the element's event handler receives it. It begins
+// with the event number; a draw event (901) carries the canvas to draw on and the area.
+struct LWEventRecord {
+  DWORD id = 0;
+  DWORD reserved = 0;
+  Canvex::Canvas* canvas = nullptr;  // draw events: the target (not owned)
+  RECT area{};                       // draw events: the element's rectangle on the canvas
+};
+
+// A frame message: eight 32-bit words, written field by field. words[0] is the message
+// number (the message id of handler keys); data[0] sits at byte offset 16 (the key code
+// of key messages, the command of system commands).
+struct LWMsgRecord {
+  DWORD message = 0;
+  DWORD reserved1 = 0;
+  DWORD size = 32;
+  DWORD reserved3 = 0;
+  DWORD data[4] = {0, 0, 0, 0};
+};
+static_assert(sizeof(LWMsgRecord) == 32, "a frame message is eight 32-bit words");
+
+struct POINTL {
+  LONG x;
+  LONG y;
+};
+
+// ---------------------------------------------------------------------------------------
+// The element set
+
+
+// The UI object: life cycle, layout metadata and the object's own element.
+#define ZV_METHODS_ILWObject(X)                                                             \
+  /* 1: the object's initialisation under its parent */                                    \
+  X(HRESULT, Initialize, (IUnknown * parent, LONG_PTR value), (parent, value))             \
+  /* 2: the object's teardown before its final release (the framework calls it) */        \
+  X(HRESULT, Uninitialize, (), ())                                                         \
+  /* 3: the layout's metadata bag (string fields, one per layout attribute) */              \
+  X(HRESULT, SetMetadata, (IRZData * bag), (bag))                                          \
+  /* 4: a copy of the metadata received so far */                                           \
+  X(HRESULT, GetMetadata, (IRZData * *out), (out))                                         \
+  /* 5: builds the object's own layout inside parent */                                     \
+  X(HRESULT, CreateFromLayout, (IUnknown * parent, DWORD flag), (parent, flag))            \
+  /* 6: makes outer the object the framework hands out and calls (null detaches) */         \
+  X(HRESULT, AttachOuter, (IUnknown * outer), (outer))                                     \
+  X(HRESULT, Obj_Reserved7, (), ())                                                        \
+  X(HRESULT, Obj_Reserved8, (), ())                                                        \
+  X(HRESULT, Obj_Reserved9, (), ())                                                        \
+  X(HRESULT, Obj_Reserved10, (), ())                                                       \
+  X(HRESULT, Obj_Reserved11, (), ())                                                       \
+  X(HRESULT, Obj_Reserved12, (), ())                                                       \
+  /* 13: the object's own element (what find-by-name and layouts start from) */             \
+  X(HRESULT, GetElement, (ILWElementOps * *out), (out))
+ZV_DECLARE_INTERFACE(ILWObject, IUnknown, "0BFBD0C8-507B-46DC-BC8C-D68AF3BAF298", ZV_METHODS_ILWObject)
+
+// The element's tree, geometry, state and text.
+#define ZV_METHODS_ILWElementOps(X)                                                         \
+  X(HRESULT, GetName, (BSTR * out), (out))                                                 \
+  X(HRESULT, SetName, (LPCWSTR name), (name))                                              \
+  X(HRESULT, GetKind, (BSTR * out), (out))                                                 \
+  X(HRESULT, GetParentElement, (ILWObject * *out), (out))                                  \
+  X(HRESULT, GetChildCount, (LONG * count), (count))                                       \
+  X(HRESULT, GetChildAt, (LONG index, ILWObject * *out), (index, out))                     \
+  /* 7: attaches child (an element or an outer object) as the last child */                 \
+  X(HRESULT, AppendChild, (IUnknown * child), (child))                                     \
+  X(HRESULT, RemoveChild, (IUnknown * child), (child))                                     \
+  /* 9: find-by-name: the first descendant (depth first) called name */                     \
+  X(HRESULT, FindChildByName, (LPCWSTR name, ILWObject * *out), (name, out))               \
+  X(HRESULT, SetRect, (const RECT* rect), (rect))                                          \
+  X(HRESULT, GetRect, (RECT * rect), (rect))                                               \
+  /* 12: the show operation; TRUE hides */                                                  \
+  X(HRESULT, Show, (BOOL hidden), (hidden))                                                \
+  X(HRESULT, IsVisible, (BOOL * visible), (visible))                                       \
+  X(HRESULT, Enable, (BOOL enabled), (enabled))                                            \
+  X(HRESULT, IsEnabled, (BOOL * enabled), (enabled))                                       \
+  X(HRESULT, SetText, (LPCWSTR text), (text))                                              \
+  X(HRESULT, GetText, (BSTR * out), (out))                                                 \
+  /* 18: the redraw operation */                                                            \
+  X(HRESULT, Redraw, (LONG flags), (flags))                                                \
+  /* 19: the drawing rectangle (the element rectangle less its padding) */                  \
+  X(HRESULT, GetDrawRect, (RECT * rect), (rect))                                           \
+  /* 20, 21: the notification that the element was destroyed */                             \
+  X(HRESULT, AdviseDestroyed, (ILWElementDestroyedSink * sink), (sink))                    \
+  X(HRESULT, UnadviseDestroyed, (ILWElementDestroyedSink * sink), (sink))                  \
+  X(HRESULT, SetOption, (LONG option, LONG_PTR value), (option, value))                    \
+  X(HRESULT, GetOption, (LONG option, LONG_PTR * value), (option, value))                  \
+  /* 24: draws the element (its look, not its children) on canvas within rect */            \
+  X(HRESULT, DrawTo, (Canvex::Canvas * canvas, const RECT* rect), (canvas, rect))
+ZV_DECLARE_INTERFACE(ILWElementOps, IUnknown, "A5DFF81A-B003-4967-A286-87EB38041C7C", ZV_METHODS_ILWElementOps)
+
+// The element's view: the identity that event keys are formed from.
+#define ZV_METHODS_ILWElementView(X)                                                        \
+  X(HRESULT, GetViewObject, (ILWObject * *out), (out))                                     \
+  X(HRESULT, Invalidate, (), ())
+ZV_DECLARE_INTERFACE(ILWElementView, IUnknown, "A1767715-E4D9-464D-B62A-57142C58B9EE", ZV_METHODS_ILWElementView)
+
+// The element's message handler: called for each message addressed to the element or
+// bubbling up from a descendant (source). The default delivers the message to the sinks
+// advised on the element; 0 means "not handled" and lets the message go on upwards.
+#define ZV_METHODS_ILWElementPart4(X)                                                       \
+  X(LRESULT, HandleMessage, (ILWObject * source, LWMsgRecord * msg, LONG_PTR * a, LONG_PTR * b, DWORD_PTR c), \
+    (source, msg, a, b, c))
+ZV_DECLARE_INTERFACE(ILWElementPart4, IUnknown, "9294FFA1-C82F-22B5-382C-AA0C9FC6299C", ZV_METHODS_ILWElementPart4)
+
+// The element's message source: where message sinks are advised.
+#define ZV_METHODS_ILWElementPart12(X)                                                      \
+  X(HRESULT, AdviseMessages, (ILWElementMsgSink * sink), (sink))                           \
+  X(HRESULT, UnadviseMessages, (ILWElementMsgSink * sink), (sink))
+ZV_DECLARE_INTERFACE(ILWElementPart12, IUnknown, "85675A56-F6F5-4D26-8334-888FF31DDE43", ZV_METHODS_ILWElementPart12)
+
+// The element's event handler: called for each event raised on the element. The default
+// draws the element's look for a draw event and delivers every event to the sinks
+// advised on it for that id. result receives the handler's answer (0 by default).
+#define ZV_METHODS_ILWElementPart16(X)                                                      \
+  X(HRESULT, HandleEvent, (ILWObject * source, LONG id, IRZData * arg, LWEventRecord * record, LRESULT * result), \
+    (source, id, arg, record, result))
+ZV_DECLARE_INTERFACE(ILWElementPart16, IUnknown, "24A92AD1-D975-4DA9-91B8-9E9DA9EA9C3B", ZV_METHODS_ILWElementPart16)
+
+// The element event source: event sinks by id, and the operation through which a control
+// raises its own element event (id, data) to its listeners.
+#define ZV_METHODS_ILWElementPart20(X)                                                      \
+  /* 1: delivers event id of this element to sink (once per pair) */                        \
+  X(HRESULT, AdviseEvent, (LONG id, ILWElementEventSink * sink), (id, sink))               \
+  /* 2: the same for the ids first..last */                                                 \
+  X(HRESULT, AdviseEventRange, (LONG first, LONG last, ILWElementEventSink * sink), (first, last, sink)) \
+  /* 3: withdraws sink from every id */                                                     \
+  X(HRESULT, UnadviseEvents, (ILWElementEventSink * sink), (sink))                         \
+  X(HRESULT, Src_Reserved4, (), ())                                                        \
+  X(HRESULT, Src_Reserved5, (), ())                                                        \
+  X(HRESULT, Src_Reserved6, (), ())                                                        \
+  X(HRESULT, Src_Reserved7, (), ())                                                        \
+  X(HRESULT, Src_Reserved8, (), ())                                                        \
+  X(HRESULT, Src_Reserved9, (), ())                                                        \
+  X(HRESULT, Src_Reserved10, (), ())                                                       \
+  X(HRESULT, Src_Reserved11, (), ())                                                       \
+  X(HRESULT, Src_Reserved12, (), ())                                                       \
+  X(HRESULT, Src_Reserved13, (), ())                                                       \
+  X(HRESULT, Src_Reserved14, (), ())                                                       \
+  /* 15: raises event id with arg on this element (its handler, then its sinks) */          \
+  X(HRESULT, RaiseEvent, (LONG id, IRZData * arg), (id, arg))
+ZV_DECLARE_INTERFACE(ILWElementPart20, IUnknown, "6CCBBC7B-5C0A-49AA-B199-6733FDCD7DD4", ZV_METHODS_ILWElementPart20)
+
+// ---------------------------------------------------------------------------------------
+// Sinks the framework calls (implemented by the module)
+
+// 1: element event (id, element as the framework hands it out, argument bag or null);
+// 2: named element event.
+#define ZV_METHODS_ILWElementEventSink(X)                                                   \
+  X(HRESULT, OnElementEvent, (LONG id, ILWObject * element, IRZData * arg), (id, element, arg)) \
+  X(HRESULT, OnNamedElementEvent, (LPCWSTR name, ILWObject * element, IRZData * arg), (name, element, arg))
+ZV_DECLARE_INTERFACE(ILWElementEventSink, IUnknown, "392DE64C-1276-409C-B405-27B88A3653E2",
+                     ZV_METHODS_ILWElementEventSink)
+
+// 1: the element is being destroyed (after its 4098 event); it is still valid during the call.
+#define ZV_METHODS_ILWElementDestroyedSink(X) X(HRESULT, OnElementDestroyed, (ILWObject * element), (element))
+ZV_DECLARE_INTERFACE(ILWElementDestroyedSink, IUnknown, "E411EB60-CFA9-4665-9524-5A7ABAC0573E",
+                     ZV_METHODS_ILWElementDestroyedSink)
+
+// 1: element message (source element, record, three values); non-zero = handled.
+#define ZV_METHODS_ILWElementMsgSink(X)                                                     \
+  X(LRESULT, OnElementMessage, (ILWObject * element, LWMsgRecord * msg, LONG_PTR * a, LONG_PTR * b, DWORD_PTR c), \
+    (element, msg, a, b, c))
+ZV_DECLARE_INTERFACE(ILWElementMsgSink, IUnknown, "4F1B9E62-9C89-4108-80CA-E92F9DF2A2A0", ZV_METHODS_ILWElementMsgSink)
+
+// ---------------------------------------------------------------------------------------
+// Controls
+
+// A control's extension: one method with three arguments, which the control maps to its
+// own operation of the same arguments.
+#define ZV_METHODS_ILWControlExt(X)                                                         \
+  X(HRESULT, ExtCall, (DWORD op, LONG_PTR a, LONG_PTR b), (op, a, b))
+ZV_DECLARE_INTERFACE(ILWControlExt, IUnknown, "6AD9DE48-EFF6-4432-B542-339A62B03E5E", ZV_METHODS_ILWControlExt)
+
+// Item controls of lists: the item data object (an IValuePair).
+ZV_INTERFACE(ILWItemCtrl, IUnknown, "F1F294D3-992D-472F-B877-9B4EF0554049")
+virtual HRESULT STDMETHODCALLTYPE GetItemData(IUnknown** out) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetItemData(IUnknown* data) = 0;
+ZV_INTERFACE_END
+
+// A page of the settings centre.
+ZV_INTERFACE(ISettingPage, IUnknown, "9B1780B6-0290-419D-A285-3FBCEC39AD52")
+virtual HRESULT STDMETHODCALLTYPE GetPageTitle(BSTR* out) = 0;
+virtual HRESULT STDMETHODCALLTYPE ApplySettings() = 0;
+virtual HRESULT STDMETHODCALLTYPE ResetSettings() = 0;
+ZV_INTERFACE_END
+
+// Item data of list items and tabs: two 32-bit values with a setter each.
+ZV_INTERFACE(IValuePair, IUnknown, "3908653D-62AC-4D10-894F-16AD60C2DF28")
+virtual HRESULT STDMETHODCALLTYPE SetFirst(DWORD value) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetSecond(DWORD value) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetFirst(DWORD* value) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetSecond(DWORD* value) = 0;
+ZV_INTERFACE_END
+
+// ---------------------------------------------------------------------------------------
+// Element kinds. A kind interface is answered only by elements of that kind (and by the
+// outer objects that forward it).
+
+// A plain framework control (the picture control): file or texture, display mode.
+ZV_INTERFACE(ILWControlCore, IUnknown, "40C0A0B4-33E3-4091-AE36-918F9C09E350")
+virtual HRESULT STDMETHODCALLTYPE SetPictureFile(LPCWSTR path) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetPictureFile(BSTR* out) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetPictureMode(LONG mode) = 0;
+ZV_INTERFACE_END
+
+ZV_INTERFACE(ILWImageElement, IUnknown, "A280366E-B916-4930-9027-24D7F60134F3")
+virtual HRESULT STDMETHODCALLTYPE SetImageFile(LPCWSTR path) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetImageFile(BSTR* out) = 0;
+ZV_INTERFACE_END
+
+ZV_INTERFACE(ILWTextElement, IUnknown, "CEE5ADED-CDE8-4977-AB89-F83DD988F4B2")
+virtual HRESULT STDMETHODCALLTYPE SetCaption(LPCWSTR text) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetCaption(BSTR* out) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetTextColor(DWORD argb) = 0;
+ZV_INTERFACE_END
+
+ZV_INTERFACE(ILWPanelElement, IUnknown, "FCAA4CE1-0CCE-4D72-BC81-E95F3CCB86D9")
+virtual HRESULT STDMETHODCALLTYPE SetBackground(DWORD argb) = 0;
+ZV_INTERFACE_END
+
+ZV_INTERFACE(ILWPushButton, IUnknown, "70551436-19C4-4F25-BFC8-322D86AE1A9C")
+virtual HRESULT STDMETHODCALLTYPE SetCaption(LPCWSTR text) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetChecked(BOOL checked) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetChecked(BOOL* checked) = 0;
+ZV_INTERFACE_END
+
+ZV_INTERFACE(ILWEditCtrl, IUnknown, "8C396638-81AF-42CF-AC98-93E00457D256")
+virtual HRESULT STDMETHODCALLTYPE SetEditText(LPCWSTR text) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetEditText(BSTR* out) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetReadOnly(BOOL readOnly) = 0;
+ZV_INTERFACE_END
+
+ZV_INTERFACE(ILWRichEditCtrl, IUnknown, "51A12AC0-46F0-4CB9-A6CC-BB88A0153DBF")
+virtual HRESULT STDMETHODCALLTYPE SetRichText(LPCWSTR text) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetRichText(BSTR* out) = 0;
+ZV_INTERFACE_END
+
+ZV_INTERFACE(ILWWebView, IUnknown, "AD413F7A-997E-48FE-80FA-457B2CD85A15")
+virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR url) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetUrl(BSTR* out) = 0;
+ZV_INTERFACE_END
+
+// Kinds the module reaches only by their GUID.
+namespace LWKind {
+inline constexpr GUID Element43 = MakeGuid("43A46F88-100E-47B9-A23E-9CD5D2D59069");  // plain element
+inline constexpr GUID LayoutElement = MakeGuid("0BE9108E-D36F-41B2-9FAF-6E0A7D53985F");
+inline constexpr GUID RichText = MakeGuid("84C8769A-EEBB-4304-BC37-1420E5766AE9");
+inline constexpr GUID CheckBox = MakeGuid("A51E769A-A00A-4164-93C4-E4042A97B3ED");
+inline constexpr GUID TabsPanel = MakeGuid("7E004DA4-85E2-4E73-A502-8C6B1C1FEC83");
+inline constexpr GUID Label = MakeGuid("69AD07EA-62E0-4E59-BC30-2DA4A934A1E5");
+}  // namespace LWKind
+
+// Check boxes: the checked state ({A51E769A-...}).
+ZV_INTERFACE(ILWCheckBox, IUnknown, "A51E769A-A00A-4164-93C4-E4042A97B3ED")
+virtual HRESULT STDMETHODCALLTYPE SetCheck(BOOL checked) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetCheck(BOOL* checked) = 0;
+ZV_INTERFACE_END
+
+// ---------------------------------------------------------------------------------------
+// Windows
+
+// Show commands of ILWWindowCore::ShowWnd.
+constexpr INT SW_HIDE = 0;
+constexpr INT SW_SHOW = 5;
+constexpr INT SW_RESTORE = 9;
+
+#define ZV_METHODS_ILWWindowCore(X)                                                         \
+  /* 1: makes the native window (once); the window then reports its messages */            \
+  X(HRESULT, CreateWnd, (HWND parent, const RECT* rect, DWORD style), (parent, rect, style)) \
+  X(HRESULT, ShowWnd, (INT command), (command))                                            \
+  /* 3: destroys the window: message 906 to its message sinks, then its elements go */     \
+  X(HRESULT, CloseWnd, (), ())                                                             \
+  X(HRESULT, GetWndHandle, (HWND * out), (out))                                            \
+  X(HRESULT, SetTitle, (LPCWSTR title), (title))                                           \
+  X(HRESULT, GetTitle, (BSTR * out), (out))                                                \
+  X(HRESULT, SetWndSize, (LONG cx, LONG cy), (cx, cy))                                     \
+  X(HRESULT, IsWndVisible, (BOOL * visible), (visible))
+ZV_DECLARE_INTERFACE(ILWWindowCore, IUnknown, "5EF9D731-6286-480C-9084-7EED19371A70", ZV_METHODS_ILWWindowCore)
+
+// Pop-up-like windows: shown at an owner element, closed when they lose the focus.
+#define ZV_METHODS_ILWPopupWindow(X)                                                        \
+  X(HRESULT, PopupAt, (IUnknown * owner, const RECT* screenRect), (owner, screenRect))     \
+  X(HRESULT, ClosePopup, (), ())
+ZV_DECLARE_INTERFACE(ILWPopupWindow, IUnknown, "AC027D52-3C6B-4F51-8BEB-771B6A1C8166", ZV_METHODS_ILWPopupWindow)
+
+#define ZV_METHODS_ILWWindow(X)                                                             \
+  X(HRESULT, DoModal, (HWND owner, LONG * result), (owner, result))                        \
+  X(HRESULT, EndModal, (LONG result), (result))
+ZV_DECLARE_INTERFACE(ILWWindow, IUnknown, "4FF1A1C0-C91E-4322-A068-77DA38B1C3D4", ZV_METHODS_ILWWindow)
+
+#define ZV_METHODS_ILWWindowBase(X)                                                         \
+  X(HRESULT, GetRootElement, (ILWObject * *out), (out))                                    \
+  X(HRESULT, CenterWindow, (HWND relativeTo), (relativeTo))
+ZV_DECLARE_INTERFACE(ILWWindowBase, IUnknown, "070D8469-C7A1-489A-ADCD-B234CE528731", ZV_METHODS_ILWWindowBase)
+
+#define ZV_METHODS_ILWWindowPart28(X) X(HRESULT, SetWndOpacity, (BYTE alpha), (alpha))
+ZV_DECLARE_INTERFACE(ILWWindowPart28, IUnknown, "A0628F96-C08C-476B-BECF-9CF312CAA06C", ZV_METHODS_ILWWindowPart28)
+
+#define ZV_METHODS_ILWWindowPart32(X) X(HRESULT, FlashWnd, (BOOL invert), (invert))
+ZV_DECLARE_INTERFACE(ILWWindowPart32, IUnknown, "13AA29E1-06B3-4A5F-9647-B40E620B0CF5", ZV_METHODS_ILWWindowPart32)
+
+// The OLE drop target, as windows answer it.
+#define ZV_METHODS_IDropTarget(X)                                                           \
+  X(HRESULT, DragEnter, (IDataObject * data, DWORD keys, POINTL pt, DWORD * effect), (data, keys, pt, effect)) \
+  X(HRESULT, DragOver, (DWORD keys, POINTL pt, DWORD * effect), (keys, pt, effect))        \
+  X(HRESULT, DragLeave, (), ())                                                            \
+  X(HRESULT, Drop, (IDataObject * data, DWORD keys, POINTL pt, DWORD * effect), (data, keys, pt, effect))
+ZV_DECLARE_INTERFACE(IDropTarget, IUnknown, "00000122-0000-0000-C000-000000000046", ZV_METHODS_IDropTarget)
+
+// The host's extension host object of a window (counted query pointer only).
+ZV_INTERFACE(IExtensionHost, IUnknown, "B8823205-8277-432E-A8EC-32AFBF58B5C4")
+virtual HRESULT STDMETHODCALLTYPE GetHostWindow(IUnknown** out) = 0;
+ZV_INTERFACE_END
+
+// ---------------------------------------------------------------------------------------
+// Pop-up menus
+
+// An item of a menu: id 0 is a separator. The chosen id is what TrackPopup answers.
+ZV_INTERFACE(ILWPopupMenu, IUnknown, "99191728-BEDC-4D94-ADB2-B530E6CA691B")
+virtual HRESULT STDMETHODCALLTYPE AppendItem(DWORD id, LPCWSTR text, DWORD flags) = 0;
+virtual HRESULT STDMETHODCALLTYPE AppendSeparator() = 0;
+virtual HRESULT STDMETHODCALLTYPE GetItemCount(LONG* count) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetItem(LONG index, DWORD* id, BSTR* text, DWORD* flags) = 0;
+// Shows the menu for owner at the screen point; *chosen gets the picked id (0 = none).
+virtual HRESULT STDMETHODCALLTYPE TrackPopup(IUnknown* owner, LONG x, LONG y, DWORD* chosen) = 0;
+ZV_INTERFACE_END
+constexpr DWORD LWMF_GRAYED = 0x1;
+constexpr DWORD LWMF_CHECKED = 0x8;
+
+// ---------------------------------------------------------------------------------------
+// Functions of the framework
+
+namespace Util::LW {
+// A new framework object of class clsid queried for iid (one reference in *out): the
+// element kinds above, windows (ILWWindowCore), the picture control (ILWControlCore),
+// pop-up menus. E_POINTER for null out, CLASS_E_CLASSNOTAVAILABLE for an unknown class.
+HRESULT CreateObject(REFCLSID clsid, REFIID iid, void** out);
+
+// Builds a layout, named "<storage>File.xml|Node" (a name without a storage prefix is
+// looked up under pluginId + "xtml:"). When *element is null, a new element of the
+// layout node's kind is made into it (one reference); otherwise the layout is loaded into
+// that element: the node's attributes become its metadata, the node's children its
+// children. The element gets its metadata (ILWObject::SetMetadata on the object the
+// framework calls) before its children are built. A non-null parent receives the element
+// as its last child (unless it is already its child). Results: S_OK; E_POINTER for null
+// element; E_INVALIDARG for a null or malformed name; E_FAIL for a missing file, a file
+// that is not a well-formed layout, a missing node or an unknown element kind. Nothing
+// is attached to the parent on failure, and a new element is not kept.
+HRESULT RawCreateLWElementByXtml(LPCWSTR layout, ILWObject** element, IUnknown* parent, LPCWSTR pluginId,
+                                 DWORD flag);
+
+// Shows menu below the owner element (at its rectangle's bottom-left); the picked id, 0
+// for none or on failure.
+DWORD PopupMenu(ILWPopupMenu* menu, IUnknown* owner);
+
+// Sends a frame message to element (its message handler, then upwards): the handler's
+// result, 0 for a null element or record.
+LRESULT DispatchFrameMsg(IUnknown* element, LWMsgRecord* msg, LONG_PTR* a, LONG_PTR* b, DWORD_PTR c);
+}  // namespace Util::LW
+
+// Layout metadata: the values of a metadata bag (ILWObject::SetMetadata) as the kind
+// the caller asks for. Get allocates the value; the caller frees it with FreeData.
+namespace Util::Metadata {
+enum Kind : DWORD {
+  kText = 1,    // *value: a zero-terminated char16_t text
+  kNumber = 2,  // *value: a LONG
+  kColor = 3,   // *value: a DWORD ARGB, from "#AARRGGBB", "#RRGGBB" (opaque) or "a,r,g,b"
+  kRect = 4,    // *value: a RECT, from "left,top,right,bottom"
+  kBool = 5,    // *value: a BOOL, from "1"/"0"/"true"/"false"
+};
+// S_OK with *value; E_INVALIDARG for null arguments or an unknown kind; E_FAIL (null)
+// when the key is missing or its text does not read as the kind.
+HRESULT Get(IRZData* metadata, LPCWSTR key, DWORD kind, void** value);
+void FreeData(void* value);
+}  // namespace Util::Metadata
+
+// An anchor: places a child element inside its parent's rectangle by offsets from the
+// chosen edges. Flags: which edges the offsets are taken from.
+class CLWAnchor {
+ public:
+  enum : DWORD { kLeft = 0x1, kTop = 0x2, kRight = 0x4, kBottom = 0x8 };
+  CLWAnchor() = default;
+  CLWAnchor(DWORD flags, LONG dx, LONG dy, LONG cx, LONG cy) : m_flags(flags), m_dx(dx), m_dy(dy), m_cx(cx), m_cy(cy) {}
+  // The child's rectangle inside parent: from the left (or right) edge at dx, from the
+  // top (or bottom) at dy, cx by cy; with both left and right (top and bottom) set the
+  // child stretches between the two offsets.
+  RECT Place(const RECT& parent) const;
+  // Place, applied to element inside the rectangle of its parent; E_FAIL without one.
+  HRESULT Apply(IUnknown* element) const;
+
+ private:
+  DWORD m_flags = kLeft | kTop;
+  LONG m_dx = 0, m_dy = 0, m_cx = 0, m_cy = 0;
+};

@@ -1,0 +1,915 @@
+// The stand-in's elements: one COM class per element kind over a common base that
+// implements the element set.
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <unordered_set>
+
+#include "canvex/Canvex.h"
+#include "canvex/Gdi.h"
+#include "lw/LWInternal.h"
+#include "standin/Journal.h"
+
+namespace lwimpl {
+
+// ---------------------------------------------------------------------------------------
+// Text helpers
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string Utf16(std::string_view text) {
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    char32_t c = 0xFFFD;
+    std::size_t n = 1;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b >> 5) == 6 && i + 1 < text.size()) {
+      c = ((b & 0x1F) << 6) | (text[i + 1] & 0x3F);
+      n = 2;
+    } else if ((b >> 4) == 14 && i + 2 < text.size()) {
+      c = ((b & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
+      n = 3;
+    } else if ((b >> 3) == 30 && i + 3 < text.size()) {
+      c = ((b & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) | (text[i + 3] & 0x3F);
+      n = 4;
+    }
+    i += n;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+std::u16string ToText(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
+
+namespace {
+
+std::string RectText(const RECT& r) {
+  std::ostringstream s;
+  s << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  return s.str();
+}
+
+HRESULT CopyText(const std::u16string& text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+template <class T>
+HRESULT Hand(ComPtr<T> p, T** out) {
+  if (!out) return E_POINTER;
+  *out = p.Detach();
+  return *out ? S_OK : E_FAIL;
+}
+
+// ---------------------------------------------------------------------------------------
+// Registry
+
+struct Registry {
+  std::unordered_set<ElementCore*> elements;
+  std::size_t objects = 0;
+};
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+
+}  // namespace
+
+void CountObject(int delta) { Reg().objects = static_cast<std::size_t>(static_cast<long>(Reg().objects) + delta); }
+std::size_t LiveObjects() { return Reg().objects; }
+std::vector<ElementCore*> LiveElements() { return {Reg().elements.begin(), Reg().elements.end()}; }
+
+ElementCore* Lookup(IUnknown* p) {
+  if (!p) return nullptr;
+  ComPtr<IUnknown> identity = QueryAs<IUnknown>(p);
+  if (!identity) return nullptr;
+  for (ElementCore* core : Reg().elements) {
+    if (core->OwnUnknown() == identity.Get()) return core;
+  }
+  for (ElementCore* core : Reg().elements) {
+    if (core->outer && QueryAs<IUnknown>(core->outer).Get() == identity.Get()) return core;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// ElementCore
+
+ElementCore::ElementCore(std::u16string k) : kind(std::move(k)) {
+  Reg().elements.insert(this);
+  CountObject(+1);
+  Util::Data::CreateRZData(metadata.ReleaseAndGetAddressOf());
+}
+
+ElementCore::~ElementCore() {
+  Reg().elements.erase(this);
+  CountObject(-1);
+}
+
+void ElementCore::Record(const char* method, const std::string& args) {
+  calls.push_back(std::string(method) + "(" + args + ")");
+  Standin::Record("lw", method, Utf8(name) + (args.empty() ? "" : ": " + args));
+}
+
+HRESULT ElementCore::Append(IUnknown* child) {
+  ElementCore* c = Lookup(child);
+  if (!c) return E_INVALIDARG;
+  for (ElementCore* a = this; a; a = a->parent) {
+    if (a == c) return E_INVALIDARG;  // a cycle
+  }
+  if (c->parent == this) return S_FALSE;
+  if (destroyed) return E_FAIL;
+  ComPtr<IUnknown> held(c->Self());
+  if (c->parent) c->parent->Remove(c);
+  c->parent = this;
+  children.push_back({held, c});
+  return S_OK;
+}
+
+HRESULT ElementCore::Remove(ElementCore* child) {
+  auto it = std::find_if(children.begin(), children.end(), [&](const Child& ch) { return ch.core == child; });
+  if (it == children.end()) return S_FALSE;
+  ComPtr<IUnknown> held = std::move(it->held);
+  children.erase(it);
+  child->parent = nullptr;
+  held.Reset();  // may be the child's last reference
+  return S_OK;
+}
+
+ElementCore* ElementCore::FindDescendant(const std::u16string& wanted) {
+  for (const Child& ch : children) {
+    if (ch.core->name == wanted) return ch.core;
+    if (ElementCore* found = ch.core->FindDescendant(wanted)) return found;
+  }
+  return nullptr;
+}
+
+void ElementCore::DrawLook(Canvex::Canvas* canvas, const RECT& area) {
+  HDC dc = Canvex::GetCanvasHandle(canvas);
+  if (!dc) return;
+  auto fill = [&](const RECT& r, DWORD argb) {
+    HBRUSH brush = CreateSolidBrush(MakeColorRef(BYTE(argb >> 16), BYTE(argb >> 8), BYTE(argb)));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  };
+  DWORD colour = background;
+  void* value = nullptr;
+  if (!colour && SUCCEEDED(Util::Metadata::Get(metadata.Get(), u"bkcolor", Util::Metadata::kColor, &value))) {
+    colour = *static_cast<DWORD*>(value);
+    Util::Metadata::FreeData(value);
+  }
+  if (colour >> 24) fill(area, colour);
+  if (SUCCEEDED(Util::Metadata::Get(metadata.Get(), u"bordercolor", Util::Metadata::kColor, &value))) {
+    DWORD border = *static_cast<DWORD*>(value);
+    Util::Metadata::FreeData(value);
+    fill({area.left, area.top, area.right, area.top + 1}, border);
+    fill({area.left, area.bottom - 1, area.right, area.bottom}, border);
+    fill({area.left, area.top, area.left + 1, area.bottom}, border);
+    fill({area.right - 1, area.top, area.right, area.bottom}, border);
+  }
+  // Text is not rasterised here; a text mark (one bar per character, 3 pixels wide)
+  // shows where and how long it is.
+  if (!text.empty()) {
+    DWORD ink = 0xFF202020u;
+    if (SUCCEEDED(Util::Metadata::Get(metadata.Get(), u"textcolor", Util::Metadata::kColor, &value))) {
+      ink = *static_cast<DWORD*>(value);
+      Util::Metadata::FreeData(value);
+    }
+    LONG x = area.left + 2;
+    LONG mid = (area.top + area.bottom) / 2;
+    for (std::size_t i = 0; i < text.size() && x + 3 <= area.right - 2; ++i, x += 5) {
+      if (text[i] != u' ') fill({x, mid - 3, x + 3, mid + 3}, ink);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The framework's paths
+
+HRESULT RaiseOn(ElementCore* core, LONG id, IRZData* arg, LWEventRecord* record) {
+  ComPtr<IUnknown> keep(core->Self());
+  ComPtr<ILWElementPart16> handler = QueryAs<ILWElementPart16>(keep.Get());
+  ComPtr<ILWObject> source = core->Handed();
+  if (!handler) return E_FAIL;
+  LRESULT result = 0;
+  return handler->HandleEvent(source.Get(), id, arg, record, &result);
+}
+
+LRESULT DispatchOn(ElementCore* core, LWMsgRecord* msg, LONG_PTR* a, LONG_PTR* b, DWORD_PTR c) {
+  if (!core || !msg) return 0;
+  ComPtr<IUnknown> keepSource(core->Self());
+  ComPtr<ILWObject> source = core->Handed();
+  for (ElementCore* n = core; n; n = n->parent) {
+    ComPtr<IUnknown> keep(n->Self());
+    ComPtr<ILWElementPart4> handler = QueryAs<ILWElementPart4>(keep.Get());
+    if (!handler) continue;
+    if (LRESULT r = handler->HandleMessage(source.Get(), msg, a, b, c)) return r;
+    if (!Lookup(keep.Get())) break;  // the element went away while handling
+  }
+  return 0;
+}
+
+void DestroyCore(ElementCore* core) {
+  if (!core || core->destroyed) return;
+  core->destroyed = true;
+  ComPtr<IUnknown> keep(core->Self());
+  ComPtr<IUnknown> own(core->OwnUnknown());
+  RaiseOn(core, LWEvent::Destroying, nullptr, nullptr);
+  ComPtr<ILWObject> me = core->Handed();
+  auto destroyedSinks = core->destroyedSinks;
+  for (auto& sink : destroyedSinks) sink->OnElementDestroyed(me.Get());
+  auto children = std::move(core->children);
+  core->children.clear();
+  for (auto& ch : children) {
+    DestroyCore(ch.core);
+    ch.core->parent = nullptr;
+  }
+  children.clear();
+  core->eventSinks.clear();
+  core->msgSinks.clear();
+  core->destroyedSinks.clear();
+  if (ComPtr<ILWObject> obj = QueryAs<ILWObject>(keep.Get())) obj->Uninitialize();
+  if (core->parent) core->parent->Remove(core);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The element set, shared by every kind
+
+template <class... Kinds>
+class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementView, IDispatch, ILWElementPart4,
+                                           ILWElementPart12, ILWElementPart16, ILWElementPart20, Kinds...>,
+                     public ElementCore {
+ public:
+  explicit CElementBase(std::u16string k) : ElementCore(std::move(k)) {}
+
+  IUnknown* OwnUnknown() override { return this->GetInnerUnknown(); }
+
+  // Last release of an element the framework did not destroy: its destroying event and
+  // notifications still go out, then its children are let go.
+  void BeforeDestroy() {
+    outer = nullptr;  // an outer object detaches before it lets go; never call a dead one
+    if (!destroyed) {
+      destroyed = true;
+      RaiseOn(this, LWEvent::Destroying, nullptr, nullptr);
+      ComPtr<ILWObject> me = Handed();
+      auto sinks = destroyedSinks;
+      for (auto& sink : sinks) sink->OnElementDestroyed(me.Get());
+    }
+    eventSinks.clear();
+    msgSinks.clear();
+    destroyedSinks.clear();
+    auto kids = std::move(children);
+    children.clear();
+    for (auto& ch : kids) ch.core->parent = nullptr;
+    kids.clear();
+  }
+
+  // ILWObject
+  HRESULT STDMETHODCALLTYPE Initialize(IUnknown* parentObject, LONG_PTR value) override {
+    Record("ILWObject::Initialize", std::to_string(value));
+    if (!parentObject) return S_OK;
+    ElementCore* p = Lookup(parentObject);
+    if (!p) return E_INVALIDARG;
+    HRESULT hr = p->Append(Self());
+    return FAILED(hr) ? hr : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Uninitialize() override {
+    Record("ILWObject::Uninitialize");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetMetadata(IRZData* bag) override {
+    std::string fields;
+    if (bag) {
+      DWORD count = 0;
+      bag->GetFieldCount(&count);
+      for (DWORD i = 0; i < count; ++i) {
+        CRZBSTR key;
+        if (FAILED(bag->GetFieldName(i, key.GetAddress()))) continue;
+        Util::Data::CopyRZDataField(bag, metadata.Get(), key.c_str());
+        CRZStringW v = Util::Data::GetRZDataStr(bag, key.c_str());
+        fields += (fields.empty() ? "" : ",") + Utf8(key.view()) + "=" + Utf8(v.view());
+      }
+    }
+    Record("ILWObject::SetMetadata", fields);
+    return bag ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE GetMetadata(IRZData** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IRZData> copy;
+    if (!Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
+    metadata->CopyTo(copy.Get());
+    *out = copy.Detach();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CreateFromLayout(IUnknown*, DWORD) override {
+    Record("ILWObject::CreateFromLayout");
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE AttachOuter(IUnknown* newOuter) override {
+    Record("ILWObject::AttachOuter", newOuter ? "outer" : "null");
+    outer = newOuter;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Obj_Reserved7() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Obj_Reserved8() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Obj_Reserved9() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Obj_Reserved10() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Obj_Reserved11() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Obj_Reserved12() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetElement(ILWElementOps** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    Record("ILWObject::GetElement");
+    return Hand(QueryAs<ILWElementOps>(Self()), out);
+  }
+
+  // ILWElementOps
+  HRESULT STDMETHODCALLTYPE GetName(BSTR* out) override { return CopyText(name, out); }
+  HRESULT STDMETHODCALLTYPE SetName(LPCWSTR n) override {
+    Record("ILWElementOps::SetName", Utf8(ToText(n)));
+    name = ToText(n);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetKind(BSTR* out) override { return CopyText(kind, out); }
+  HRESULT STDMETHODCALLTYPE GetParentElement(ILWObject** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return parent ? Hand(parent->Handed(), out) : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE GetChildCount(LONG* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<LONG>(children.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetChildAt(LONG index, ILWObject** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= children.size()) return E_INVALIDARG;
+    return Hand(children[static_cast<std::size_t>(index)].core->Handed(), out);
+  }
+  HRESULT STDMETHODCALLTYPE AppendChild(IUnknown* child) override {
+    ElementCore* c = Lookup(child);
+    Record("ILWElementOps::AppendChild", c ? Utf8(c->name) : "?");
+    return Append(child);
+  }
+  HRESULT STDMETHODCALLTYPE RemoveChild(IUnknown* child) override {
+    ElementCore* c = Lookup(child);
+    Record("ILWElementOps::RemoveChild", c ? Utf8(c->name) : "?");
+    return c ? Remove(c) : E_INVALIDARG;
+  }
+  HRESULT STDMETHODCALLTYPE FindChildByName(LPCWSTR wanted, ILWObject** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!wanted) return E_INVALIDARG;
+    Record("ILWElementOps::FindChildByName", Utf8(wanted));
+    ElementCore* found = FindDescendant(wanted);
+    return found ? Hand(found->Handed(), out) : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE SetRect(const RECT* r) override {
+    if (!r) return E_POINTER;
+    Record("ILWElementOps::SetRect", RectText(*r));
+    rect = *r;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetRect(RECT* r) override {
+    if (!r) return E_POINTER;
+    *r = rect;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Show(BOOL hidden) override {
+    Record("ILWElementOps::Show", hidden ? "hidden" : "shown");
+    visible = !hidden;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE IsVisible(BOOL* v) override {
+    if (!v) return E_POINTER;
+    *v = visible ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Enable(BOOL e) override {
+    Record("ILWElementOps::Enable", e ? "1" : "0");
+    enabled = e != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE IsEnabled(BOOL* e) override {
+    if (!e) return E_POINTER;
+    *e = enabled ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetText(LPCWSTR t) override {
+    Record("ILWElementOps::SetText", Utf8(ToText(t)));
+    text = ToText(t);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetText(BSTR* out) override { return CopyText(text, out); }
+  HRESULT STDMETHODCALLTYPE Redraw(LONG flags) override {
+    Record("ILWElementOps::Redraw", std::to_string(flags));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDrawRect(RECT* r) override {
+    if (!r) return E_POINTER;
+    *r = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AdviseDestroyed(ILWElementDestroyedSink* sink) override {
+    if (!sink) return E_INVALIDARG;
+    if (destroyed) return E_FAIL;
+    Record("ILWElementOps::AdviseDestroyed");
+    for (auto& s : destroyedSinks) {
+      if (s.Get() == sink) return S_FALSE;
+    }
+    destroyedSinks.emplace_back(sink);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE UnadviseDestroyed(ILWElementDestroyedSink* sink) override {
+    Record("ILWElementOps::UnadviseDestroyed");
+    auto it = std::find_if(destroyedSinks.begin(), destroyedSinks.end(), [&](auto& s) { return s.Get() == sink; });
+    if (it == destroyedSinks.end()) return S_FALSE;
+    destroyedSinks.erase(it);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetOption(LONG option, LONG_PTR value) override {
+    Record("ILWElementOps::SetOption", std::to_string(option) + "," + std::to_string(value));
+    for (auto& o : options) {
+      if (o.first == option) {
+        o.second = value;
+        return S_OK;
+      }
+    }
+    options.push_back({option, value});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetOption(LONG option, LONG_PTR* value) override {
+    if (!value) return E_POINTER;
+    *value = 0;
+    for (auto& o : options) {
+      if (o.first == option) {
+        *value = o.second;
+        return S_OK;
+      }
+    }
+    return E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE DrawTo(Canvex::Canvas* canvas, const RECT* r) override {
+    if (!canvas || !r) return E_INVALIDARG;
+    Record("ILWElementOps::DrawTo", RectText(*r));
+    DrawLook(canvas, *r);
+    return S_OK;
+  }
+
+  // ILWElementView
+  HRESULT STDMETHODCALLTYPE GetViewObject(ILWObject** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return Hand(Handed(), out);
+  }
+  HRESULT STDMETHODCALLTYPE Invalidate() override {
+    Record("ILWElementView::Invalidate");
+    return S_OK;
+  }
+
+  // IDispatch: the framework's elements carry no type information.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** out) override {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  // ILWElementPart4: the default message handling.
+  LRESULT STDMETHODCALLTYPE HandleMessage(ILWObject* source, LWMsgRecord* msg, LONG_PTR* a, LONG_PTR* b,
+                                          DWORD_PTR c) override {
+    if (!msg) return 0;
+    Record("ILWElementPart4::HandleMessage", std::to_string(msg->message));
+    ComPtr<IUnknown> keep(OwnUnknown());
+    auto sinks = msgSinks;
+    for (auto& sink : sinks) {
+      if (LRESULT r = sink->OnElementMessage(source, msg, a, b, c)) return r;
+    }
+    return 0;
+  }
+
+  // ILWElementPart12
+  HRESULT STDMETHODCALLTYPE AdviseMessages(ILWElementMsgSink* sink) override {
+    if (!sink) return E_INVALIDARG;
+    if (destroyed) return E_FAIL;
+    Record("ILWElementPart12::AdviseMessages");
+    for (auto& s : msgSinks) {
+      if (s.Get() == sink) return S_FALSE;
+    }
+    msgSinks.emplace_back(sink);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE UnadviseMessages(ILWElementMsgSink* sink) override {
+    Record("ILWElementPart12::UnadviseMessages");
+    auto it = std::find_if(msgSinks.begin(), msgSinks.end(), [&](auto& s) { return s.Get() == sink; });
+    if (it == msgSinks.end()) return S_FALSE;
+    msgSinks.erase(it);
+    return S_OK;
+  }
+
+  // ILWElementPart16: the default event handling.
+  HRESULT STDMETHODCALLTYPE HandleEvent(ILWObject*, LONG id, IRZData* arg, LWEventRecord* record,
+                                        LRESULT* result) override {
+    if (result) *result = 0;
+    Record("ILWElementPart16::HandleEvent", std::to_string(id));
+    ComPtr<IUnknown> keep(OwnUnknown());
+    if (id == LWEvent::Draw && record && record->canvas) DrawLook(record->canvas, record->area);
+    ComPtr<ILWObject> me = Handed();
+    std::vector<ComPtr<ILWElementEventSink>> sinks;
+    for (auto& s : eventSinks) {
+      if (id >= s.first && id <= s.last) sinks.push_back(s.sink);
+    }
+    for (auto& sink : sinks) sink->OnElementEvent(id, me.Get(), arg);
+    return S_OK;
+  }
+
+  // ILWElementPart20
+  HRESULT STDMETHODCALLTYPE AdviseEvent(LONG id, ILWElementEventSink* sink) override {
+    return AdviseEventRange(id, id, sink);
+  }
+  HRESULT STDMETHODCALLTYPE AdviseEventRange(LONG first, LONG last, ILWElementEventSink* sink) override {
+    if (!sink || first > last) return E_INVALIDARG;
+    if (destroyed) return E_FAIL;
+    Record("ILWElementPart20::AdviseEvent", std::to_string(first) + (first == last ? "" : ".." + std::to_string(last)));
+    for (auto& s : eventSinks) {
+      if (s.sink.Get() == sink && s.first == first && s.last == last) return S_FALSE;
+    }
+    eventSinks.push_back({first, last, ComPtr<ILWElementEventSink>(sink)});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE UnadviseEvents(ILWElementEventSink* sink) override {
+    Record("ILWElementPart20::UnadviseEvents");
+    auto before = eventSinks.size();
+    std::erase_if(eventSinks, [&](const EventSink& s) { return s.sink.Get() == sink; });
+    return before == eventSinks.size() ? S_FALSE : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Src_Reserved4() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved5() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved6() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved7() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved8() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved9() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved10() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved11() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved12() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved13() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Src_Reserved14() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RaiseEvent(LONG id, IRZData* arg) override {
+    Record("ILWElementPart20::RaiseEvent", std::to_string(id));
+    return RaiseOn(this, id, arg, nullptr);
+  }
+};
+
+// The most derived class of every element: the destroying notifications run while the
+// whole object still exists.
+template <class Impl>
+class Final final : public Impl {
+ public:
+  using Impl::Impl;
+  ~Final() override { this->BeforeDestroy(); }
+};
+
+class CPlain : public CElementBase<> {
+ public:
+  CPlain() : CElementBase(u"object") {}
+};
+
+class CPanel : public CElementBase<ILWPanelElement> {
+ public:
+  CPanel() : CElementBase(u"panel") {}
+  HRESULT STDMETHODCALLTYPE SetBackground(DWORD argb) override {
+    Record("ILWPanelElement::SetBackground", std::to_string(argb));
+    background = argb;
+    return S_OK;
+  }
+};
+
+class CText : public CElementBase<ILWTextElement> {
+ public:
+  CText() : CElementBase(u"text") {}
+  HRESULT STDMETHODCALLTYPE SetCaption(LPCWSTR t) override {
+    Record("ILWTextElement::SetCaption", Utf8(ToText(t)));
+    text = ToText(t);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetCaption(BSTR* out) override { return CopyText(text, out); }
+  HRESULT STDMETHODCALLTYPE SetTextColor(DWORD argb) override {
+    Record("ILWTextElement::SetTextColor", std::to_string(argb));
+    return S_OK;
+  }
+};
+
+class CImage : public CElementBase<ILWImageElement> {
+ public:
+  CImage() : CElementBase(u"image") {}
+  HRESULT STDMETHODCALLTYPE SetImageFile(LPCWSTR path) override {
+    Record("ILWImageElement::SetImageFile", Utf8(ToText(path)));
+    m_file = ToText(path);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetImageFile(BSTR* out) override { return CopyText(m_file, out); }
+
+ private:
+  std::u16string m_file;
+};
+
+class CPicture : public CElementBase<ILWControlCore> {
+ public:
+  CPicture() : CElementBase(u"picture") {}
+  HRESULT STDMETHODCALLTYPE SetPictureFile(LPCWSTR path) override {
+    Record("ILWControlCore::SetPictureFile", Utf8(ToText(path)));
+    m_file = ToText(path);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetPictureFile(BSTR* out) override { return CopyText(m_file, out); }
+  HRESULT STDMETHODCALLTYPE SetPictureMode(LONG mode) override {
+    Record("ILWControlCore::SetPictureMode", std::to_string(mode));
+    return S_OK;
+  }
+
+ private:
+  std::u16string m_file;
+};
+
+class CButton : public CElementBase<ILWPushButton> {
+ public:
+  CButton() : CElementBase(u"button") {}
+  HRESULT STDMETHODCALLTYPE SetCaption(LPCWSTR t) override {
+    Record("ILWPushButton::SetCaption", Utf8(ToText(t)));
+    text = ToText(t);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetChecked(BOOL c) override {
+    Record("ILWPushButton::SetChecked", c ? "1" : "0");
+    m_checked = c != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetChecked(BOOL* c) override {
+    if (!c) return E_POINTER;
+    *c = m_checked ? TRUE : FALSE;
+    return S_OK;
+  }
+
+ private:
+  bool m_checked = false;
+};
+
+class CEdit : public CElementBase<ILWEditCtrl> {
+ public:
+  CEdit() : CElementBase(u"edit") {}
+  HRESULT STDMETHODCALLTYPE SetEditText(LPCWSTR t) override {
+    Record("ILWEditCtrl::SetEditText", Utf8(ToText(t)));
+    text = ToText(t);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetEditText(BSTR* out) override { return CopyText(text, out); }
+  HRESULT STDMETHODCALLTYPE SetReadOnly(BOOL r) override {
+    Record("ILWEditCtrl::SetReadOnly", r ? "1" : "0");
+    return S_OK;
+  }
+};
+
+class CRichEdit : public CElementBase<ILWRichEditCtrl> {
+ public:
+  CRichEdit() : CElementBase(u"richedit") {}
+  HRESULT STDMETHODCALLTYPE SetRichText(LPCWSTR t) override {
+    Record("ILWRichEditCtrl::SetRichText", Utf8(ToText(t)));
+    text = ToText(t);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetRichText(BSTR* out) override { return CopyText(text, out); }
+};
+
+class CCheck : public CElementBase<ILWCheckBox> {
+ public:
+  CCheck() : CElementBase(u"check") {}
+  HRESULT STDMETHODCALLTYPE SetCheck(BOOL c) override {
+    Record("ILWCheckBox::SetCheck", c ? "1" : "0");
+    m_checked = c != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetCheck(BOOL* c) override {
+    if (!c) return E_POINTER;
+    *c = m_checked ? TRUE : FALSE;
+    return S_OK;
+  }
+
+ private:
+  bool m_checked = false;
+};
+
+class CWeb : public CElementBase<ILWWebView> {
+ public:
+  CWeb() : CElementBase(u"web") {}
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR url) override {
+    Record("ILWWebView::Navigate", Utf8(ToText(url)));
+    m_url = ToText(url);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetUrl(BSTR* out) override { return CopyText(m_url, out); }
+
+ private:
+  std::u16string m_url;
+};
+
+class CWindow : public CElementBase<ILWWindowCore, ILWPopupWindow, ILWWindow, ILWWindowBase, ILWWindowPart28,
+                                    ILWWindowPart32, IDropTarget> {
+ public:
+  CWindow() : CElementBase(u"window") { visible = false; }
+
+  // ILWWindowCore
+  HRESULT STDMETHODCALLTYPE CreateWnd(HWND, const RECT* r, DWORD style) override {
+    Record("ILWWindowCore::CreateWnd", std::to_string(style));
+    if (m_hwnd) return S_FALSE;
+    static std::uintptr_t next = 0x10000;
+    next += 0x10;
+    m_hwnd = reinterpret_cast<HWND>(next);
+    if (r) rect = *r;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ShowWnd(INT command) override {
+    Record("ILWWindowCore::ShowWnd", std::to_string(command));
+    if (!m_hwnd) return E_FAIL;
+    visible = command != SW_HIDE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CloseWnd() override {
+    Record("ILWWindowCore::CloseWnd");
+    if (!m_hwnd) return S_FALSE;
+    ComPtr<IUnknown> keep(OwnUnknown());
+    LWMsgRecord msg;
+    msg.message = LWMsg::Destroying;
+    DispatchOn(this, &msg, nullptr, nullptr, 0);
+    m_hwnd = nullptr;
+    visible = false;
+    auto kids = children;
+    for (auto& ch : kids) DestroyCore(ch.core);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetWndHandle(HWND* out) override {
+    if (!out) return E_POINTER;
+    *out = m_hwnd;
+    return m_hwnd ? S_OK : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE SetTitle(LPCWSTR t) override {
+    Record("ILWWindowCore::SetTitle", Utf8(ToText(t)));
+    m_title = ToText(t);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTitle(BSTR* out) override { return CopyText(m_title, out); }
+  HRESULT STDMETHODCALLTYPE SetWndSize(LONG cx, LONG cy) override {
+    Record("ILWWindowCore::SetWndSize", std::to_string(cx) + "," + std::to_string(cy));
+    rect.right = rect.left + cx;
+    rect.bottom = rect.top + cy;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE IsWndVisible(BOOL* v) override {
+    if (!v) return E_POINTER;
+    *v = (m_hwnd && visible) ? TRUE : FALSE;
+    return S_OK;
+  }
+
+  // ILWPopupWindow
+  HRESULT STDMETHODCALLTYPE PopupAt(IUnknown*, const RECT* screenRect) override {
+    Record("ILWPopupWindow::PopupAt", screenRect ? RectText(*screenRect) : "");
+    if (!m_hwnd) CreateWnd(nullptr, screenRect, 0);
+    if (screenRect) rect = *screenRect;
+    visible = true;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ClosePopup() override {
+    Record("ILWPopupWindow::ClosePopup");
+    visible = false;
+    return S_OK;
+  }
+
+  // ILWWindow
+  HRESULT STDMETHODCALLTYPE DoModal(HWND, LONG* result) override {
+    if (!result) return E_POINTER;
+    *result = 0;
+    Record("ILWWindow::DoModal");
+    if (!m_hwnd) CreateWnd(nullptr, nullptr, 0);
+    ComPtr<IUnknown> keep(Self());
+    visible = true;
+    m_modalEnded = false;
+    LONG handlerResult = 0;
+    if (!RunModal(keep.Get(), &handlerResult)) return E_FAIL;
+    *result = m_modalEnded ? m_modalResult : handlerResult;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EndModal(LONG result) override {
+    Record("ILWWindow::EndModal", std::to_string(result));
+    m_modalEnded = true;
+    m_modalResult = result;
+    visible = false;
+    return S_OK;
+  }
+
+  // ILWWindowBase
+  HRESULT STDMETHODCALLTYPE GetRootElement(ILWObject** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return Hand(Handed(), out);
+  }
+  HRESULT STDMETHODCALLTYPE CenterWindow(HWND) override {
+    Record("ILWWindowBase::CenterWindow");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetWndOpacity(BYTE alpha) override {
+    Record("ILWWindowPart28::SetWndOpacity", std::to_string(alpha));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE FlashWnd(BOOL) override {
+    Record("ILWWindowPart32::FlashWnd");
+    return S_OK;
+  }
+
+  // IDropTarget: the stand-in's windows accept nothing.
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    if (effect) *effect = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    if (effect) *effect = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    if (effect) *effect = 0;
+    return S_OK;
+  }
+
+ private:
+  HWND m_hwnd = nullptr;
+  std::u16string m_title;
+  bool m_modalEnded = false;
+  LONG m_modalResult = 0;
+};
+
+template <class T>
+ComPtr<IUnknown> Make() {
+  ComPtr<Final<T>> p = com::MakeCom<Final<T>>();
+  if (!p) return {};
+  return ComPtr<IUnknown>(p->GetInnerUnknown());
+}
+
+}  // namespace
+
+ComPtr<IUnknown> CreateKind(const std::u16string& kind) {
+  static const std::pair<const char16_t*, std::function<ComPtr<IUnknown>()>> kinds[] = {
+      {u"object", Make<CPlain>},     {u"panel", Make<CPanel>}, {u"text", Make<CText>},
+      {u"image", Make<CImage>},      {u"picture", Make<CPicture>}, {u"button", Make<CButton>},
+      {u"edit", Make<CEdit>},        {u"richedit", Make<CRichEdit>}, {u"check", Make<CCheck>},
+      {u"web", Make<CWeb>},          {u"window", Make<CWindow>},
+  };
+  for (const auto& [name, make] : kinds) {
+    if (kind == name) return make();
+  }
+  return {};
+}
+
+}  // namespace lwimpl

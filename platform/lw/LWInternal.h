@@ -1,0 +1,97 @@
+// Private to the UI framework stand-in: the state behind every element and the
+// framework's own operations on it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lw/LW.h"
+
+namespace lwimpl {
+
+std::string Utf8(std::u16string_view text);
+std::u16string Utf16(std::string_view text);
+std::u16string ToText(LPCWSTR text);
+
+// The state of one element. Its COM object owns it; the registry finds it from any
+// pointer to the element or to its outer object.
+class ElementCore {
+ public:
+  struct Child {
+    ComPtr<IUnknown> held;  // what the parent keeps: the child's outer object, else the child
+    ElementCore* core = nullptr;
+  };
+  struct EventSink {
+    LONG first = 0;
+    LONG last = 0;
+    ComPtr<ILWElementEventSink> sink;
+  };
+
+  ElementCore(std::u16string kind);
+  virtual ~ElementCore();
+  ElementCore(const ElementCore&) = delete;
+  ElementCore& operator=(const ElementCore&) = delete;
+
+  // The element's own (non-delegating) identity.
+  virtual IUnknown* OwnUnknown() = 0;
+  // What the framework calls and hands out: the outer object when attached.
+  IUnknown* Self() { return outer ? outer : OwnUnknown(); }
+  ComPtr<ILWObject> Handed() { return QueryAs<ILWObject>(Self()); }
+
+  void Record(const char* method, const std::string& args = {});
+
+  // Tree operations; child is any pointer to an element or its outer object.
+  HRESULT Append(IUnknown* child);
+  HRESULT Remove(ElementCore* child);
+  ElementCore* FindDescendant(const std::u16string& wanted);
+
+  // The look of the element, drawn within rect (background, border, text mark).
+  void DrawLook(Canvex::Canvas* canvas, const RECT& rect);
+
+  std::u16string kind;
+  std::u16string name;
+  std::u16string text;
+  RECT rect{0, 0, 0, 0};
+  bool visible = true;
+  bool enabled = true;
+  bool destroyed = false;
+  IUnknown* outer = nullptr;  // not referenced
+  ElementCore* parent = nullptr;
+  std::vector<Child> children;
+  ComPtr<IRZData> metadata;
+  std::vector<EventSink> eventSinks;
+  std::vector<ComPtr<ILWElementMsgSink>> msgSinks;
+  std::vector<ComPtr<ILWElementDestroyedSink>> destroyedSinks;
+  std::vector<std::string> calls;
+  std::vector<std::pair<LONG, LONG_PTR>> options;
+  DWORD background = 0;  // ARGB; 0 = none
+};
+
+// The element behind p (by its identity or its outer object's); null when none.
+ElementCore* Lookup(IUnknown* p);
+
+// A new element of a layout kind ("object", "panel", "text", "image", "picture",
+// "button", "edit", "richedit", "check", "web", "window"); null for an unknown kind.
+ComPtr<IUnknown> CreateKind(const std::u16string& kind);
+// The class of Util::LW::CreateObject; null for an unknown class.
+ComPtr<IUnknown> CreateClass(REFCLSID clsid);
+
+// The framework's event path: the handler of the object it calls, which by default
+// delivers to the element's sinks.
+HRESULT RaiseOn(ElementCore* core, LONG id, IRZData* arg, LWEventRecord* record);
+// The framework's message path: the element, then its ancestors, until one answers.
+LRESULT DispatchOn(ElementCore* core, LWMsgRecord* msg, LONG_PTR* a, LONG_PTR* b, DWORD_PTR c);
+// The framework's destruction of an element (see LWStandin::Destroy).
+void DestroyCore(ElementCore* core);
+
+// Live framework objects (elements, menus).
+void CountObject(int delta);
+std::size_t LiveObjects();
+std::vector<ElementCore*> LiveElements();
+
+// Scripted answers.
+DWORD NextMenuChoice();
+// Calls the modal handler for window; false without one.
+bool RunModal(IUnknown* window, LONG* handlerResult);
+
+}  // namespace lwimpl

@@ -1,0 +1,79 @@
+// Control surface of the UI framework's stand-in, for the stand-in host and tests: look
+// elements up, raise events and messages on them, read what the module did to them
+// (recorded calls, rectangle, visibility, text, metadata, advised sinks), destroy them,
+// draw a tree onto a canvas, script pop-up menus and modal loops, and count what is
+// alive. Module code never includes this header. UI thread only.
+//
+// Elements are named by any pointer to them: the element itself, any of its interfaces,
+// or its outer object.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lw/LW.h"
+
+namespace LWStandin {
+
+// The element behind p (its own identity, not the outer object); null when p is none.
+IUnknown* ElementOf(IUnknown* p);
+// The first element called name in the subtree of root (root included), as the
+// framework hands it out (the outer object when one is attached); null when none.
+ComPtr<ILWObject> Find(IUnknown* root, const std::u16string& name);
+// The outer object attached to the element, or null.
+IUnknown* OuterOf(IUnknown* element);
+
+// Raises event id on the element as the framework does: the element's event handler
+// (the outer object's when attached), then the element's sinks for id. The handler's
+// HRESULT; E_INVALIDARG when p is no element.
+HRESULT RaiseEvent(IUnknown* element, LONG id, IRZData* arg = nullptr);
+// Sends a frame message to the element and then to its ancestors until one answers
+// non-zero (the sinks receive the element as the source). data0 lands at byte offset 16.
+LRESULT RaiseMessage(IUnknown* element, DWORD message, DWORD data0 = 0, DWORD data1 = 0);
+// Destroys the element as the framework does: event 4098 on it, its destroyed sinks,
+// then its children (each the same way), its sinks dropped, Uninitialize on the object
+// the framework calls, and it leaves its parent. A destroyed element refuses new sinks.
+void Destroy(IUnknown* element);
+
+// What the element recorded: one line per framework operation called on it, in order,
+// such as "SetText(Hello)" or "SetMetadata(text=Hi)".
+std::vector<std::string> Calls(IUnknown* element);
+void ClearCalls(IUnknown* element);
+std::u16string Name(IUnknown* element);
+std::u16string Kind(IUnknown* element);
+std::u16string Text(IUnknown* element);
+RECT Rect(IUnknown* element);
+bool Visible(IUnknown* element);
+bool Enabled(IUnknown* element);
+bool Destroyed(IUnknown* element);
+// The metadata text under key, empty when missing.
+std::u16string Metadata(IUnknown* element, const std::u16string& key);
+// Counts of sinks advised on the element (event sinks, message sinks, destroyed sinks).
+std::size_t EventSinkCount(IUnknown* element);
+std::size_t MessageSinkCount(IUnknown* element);
+std::size_t DestroyedSinkCount(IUnknown* element);
+// The element's children as the framework hands them out.
+std::vector<ComPtr<ILWObject>> Children(IUnknown* element);
+
+// Draws the visible tree of root onto canvas with root's top-left at (x, y): each element
+// gets draw event 901 (its handler draws it; the default draws its look) before its
+// children. Child rectangles are relative to their parent.
+bool Render(IUnknown* root, Canvex::Canvas* canvas, LONG x = 0, LONG y = 0);
+
+// Pop-up menus answer the next scripted choice (0 when none is queued).
+void QueueMenuChoice(DWORD id);
+// Modal loops: DoModal calls handler(window) and answers EndModal's result when the
+// handler called it, else what the handler returned. Without a handler DoModal answers
+// E_FAIL (no modal loop can run here).
+void SetModalHandler(std::function<LONG(IUnknown* window)> handler);
+
+// Live framework objects (elements, windows, menus) and live elements with sinks.
+std::size_t LiveObjectCount();
+// What is alive, one line per object ("<kind> <name>"), for failure messages.
+std::string LiveObjectReport();
+// Drops the scripted choices and the modal handler. Live objects are not touched.
+void Reset();
+
+}  // namespace LWStandin

@@ -1,5 +1,6 @@
 #include "coreaid/CoreAid.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@ struct State {
   DWORD selfUin = CoreAidStandin::kDefaultSelfUin;
   std::set<DWORD> prevented;
   std::set<DWORD> buddies;
+  std::map<DWORD, std::pair<DWORD, std::u16string>> statuses;
 };
 State& S() {
   static State state;
@@ -32,9 +34,18 @@ BOOL IsBuddy(DWORD uin) {
   Standin::Record("coreaid", "Util::Contact::IsBuddy", UinArg(uin));
   return S().buddies.count(uin) ? TRUE : FALSE;
 }
+BOOL GetStatus(DWORD uin, DWORD* status, CRZStringW* statusText) {
+  Standin::Record("coreaid", "Util::Contact::GetStatus", UinArg(uin));
+  auto it = S().statuses.find(uin);
+  if (it == S().statuses.end()) return FALSE;
+  if (status) *status = it->second.first;
+  if (statusText) *statusText = CRZStringW(it->second.second);
+  return TRUE;
+}
 }  // namespace Util::Contact
 
 namespace CoreAidStandin {
+void SetStatus(DWORD uin, DWORD status, std::u16string text) { S().statuses[uin] = {status, std::move(text)}; }
 void SetSelfUin(DWORD uin) { S().selfUin = uin; }
 void SetPrevented(DWORD uin, bool prevented) {
   if (prevented)

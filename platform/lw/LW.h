@@ -232,10 +232,12 @@ ZV_DECLARE_INTERFACE(ILWElementMsgSink, IUnknown, "4F1B9E62-9C89-4108-80CA-E92F9
   X(HRESULT, ExtCall, (DWORD op, LONG_PTR a, LONG_PTR b), (op, a, b))
 ZV_DECLARE_INTERFACE(ILWControlExt, IUnknown, "6AD9DE48-EFF6-4432-B542-339A62B03E5E", ZV_METHODS_ILWControlExt)
 
-// Item controls of lists: the item data object (an IValuePair).
+// Item controls of lists: the item data slot (an IValuePair).
 ZV_INTERFACE(ILWItemCtrl, IUnknown, "F1F294D3-992D-472F-B877-9B4EF0554049")
 virtual HRESULT STDMETHODCALLTYPE GetItemData(IUnknown** out) = 0;
 virtual HRESULT STDMETHODCALLTYPE SetItemData(IUnknown* data) = 0;
+// Hands the item data to *out (as GetItemData) when out is given, then drops it.
+virtual HRESULT STDMETHODCALLTYPE ReleaseItemData(IUnknown** out) = 0;
 ZV_INTERFACE_END
 
 // A page of the settings centre.
@@ -245,12 +247,18 @@ virtual HRESULT STDMETHODCALLTYPE ApplySettings() = 0;
 virtual HRESULT STDMETHODCALLTYPE ResetSettings() = 0;
 ZV_INTERFACE_END
 
-// Item data of list items and tabs: two 32-bit values with a setter each.
-ZV_INTERFACE(IValuePair, IUnknown, "3908653D-62AC-4D10-894F-16AD60C2DF28")
-virtual HRESULT STDMETHODCALLTYPE SetFirst(DWORD value) = 0;
-virtual HRESULT STDMETHODCALLTYPE SetSecond(DWORD value) = 0;
-virtual HRESULT STDMETHODCALLTYPE GetFirst(DWORD* value) = 0;
-virtual HRESULT STDMETHODCALLTYPE GetSecond(DWORD* value) = 0;
+// The host's base interface of item data.
+ZV_INTERFACE(ILWItemData, IUnknown, "A574A44E-0999-44B6-9C8A-40CC6FFE86A2")
+ZV_INTERFACE_END
+
+// Item data of two 32-bit values.
+ZV_INTERFACE(IValuePair, ILWItemData, "3908653D-62AC-4D10-894F-16AD60C2DF28")
+/*1*/ virtual HRESULT STDMETHODCALLTYPE Reserved1(DWORD a, DWORD b) = 0;
+/*2*/ virtual HRESULT STDMETHODCALLTYPE GetFirst(DWORD* out) = 0;
+/*3*/ virtual HRESULT STDMETHODCALLTYPE GetSecond(DWORD* out) = 0;
+/*4*/ virtual HRESULT STDMETHODCALLTYPE Reserved4(DWORD a, DWORD b, DWORD c) = 0;
+/*5*/ virtual HRESULT STDMETHODCALLTYPE SetFirst(DWORD value) = 0;
+/*6*/ virtual HRESULT STDMETHODCALLTYPE SetSecond(DWORD value) = 0;
 ZV_INTERFACE_END
 
 // ---------------------------------------------------------------------------------------

@@ -320,9 +320,9 @@ class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementV
       bag->GetFieldCount(&count);
       for (DWORD i = 0; i < count; ++i) {
         CRZBSTR key;
-        if (FAILED(bag->GetFieldName(i, key.GetAddress()))) continue;
-        Util::Data::CopyRZDataField(bag, metadata.Get(), key.c_str());
-        CRZStringW v = Util::Data::GetRZDataStr(bag, key.c_str());
+        if (FAILED(bag->GetFieldName(i, &key))) continue;
+        Util::Data::CopyRZDataField(bag, metadata.Get(), key.Get());
+        CRZStringW v = Util::Data::GetRZDataStr(bag, key.Get());
         fields += (fields.empty() ? "" : ",") + Utf8(key.view()) + "=" + Utf8(v.view());
       }
     }

@@ -31,6 +31,8 @@ struct State {
   BOOL openFrameAnswer = FALSE;
   std::map<std::pair<DWORD, DWORD>, std::u16string> customHeads;
   BOOL allowSendPic = FALSE;
+  BOOL regZelvo = FALSE;
+  DWORD limitUserRight = 0;
   std::map<std::u16string, int> imageStates;
   int defaultImageState = 0;
   std::deque<BoxAnswer> boxAnswers;

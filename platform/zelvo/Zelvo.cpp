@@ -182,6 +182,11 @@ void SetAspectDWord(DWORD uin, LPCWSTR key, DWORD value) {
   if (key) S().aspects[{uin, key}] = value;
 }
 
+BOOL IsRegZelvo(DWORD uin) {
+  Record("ZVUser::API::IsRegZelvo", "uin=" + std::to_string(uin));
+  return S().regZelvo;
+}
+
 }  // namespace ZVUser::API
 
 CRZStringW CZVAccountInfoRead::GetNick() const {
@@ -202,6 +207,12 @@ BOOL IsAllowSendPic() {
   Record("ZVPermission::API::IsAllowSendPic");
   return S().allowSendPic;
 }
+DWORD IsLimitUserRight(IUnknown* context, IRZData* detail, DWORD flags) {
+  Record("ZVPermission::API::IsLimitUserRight", std::string("context=") + (context ? "object" : "null") +
+                                                    ", detail=" + (detail ? "bag" : "null") +
+                                                    ", flags=" + std::to_string(flags));
+  return S().limitUserRight;
+}
 }  // namespace ZVPermission::API
 
 namespace ZelvoImageHelper {
@@ -213,6 +224,34 @@ int JudgeImage(LPCWSTR path) {
 }  // namespace ZelvoImageHelper
 
 namespace Util::Zelvo {
+
+BOOL ParseZelvoText(LPCWSTR text, std::vector<tagTextElement>& elements, DWORD mode, DWORD flags) {
+  Record("Util::Zelvo::ParseZelvoText",
+         "text=" + Utf8(text) + ", mode=" + std::to_string(mode) + ", flags=" + std::to_string(flags));
+  if (!text) return FALSE;
+  // The stand-in's rules (ZelvoStandin.h): "#name#" is a topic (kind 3), the rest plain
+  // text (kind 1).
+  const std::u16string_view all(text);
+  std::size_t plainStart = 0, pos = 0;
+  auto plainUpTo = [&](std::size_t end) {
+    if (end > plainStart) elements.push_back({ZelvoStandin::kTextKindPlain, CRZStringW(all.substr(plainStart, end - plainStart))});
+  };
+  while (pos < all.size()) {
+    const std::size_t open = all.find(u'#', pos);
+    if (open == std::u16string_view::npos) break;
+    const std::size_t close = all.find(u'#', open + 1);
+    if (close == std::u16string_view::npos) break;
+    if (close == open + 1) {  // "##" is plain text
+      pos = close;
+      continue;
+    }
+    plainUpTo(open);
+    elements.push_back({ZelvoStandin::kTextKindTopic, CRZStringW(all.substr(open, close + 1 - open))});
+    plainStart = pos = close + 1;
+  }
+  plainUpTo(all.size());
+  return TRUE;
+}
 
 namespace {
 int Answer(LPCWSTR text, LPCWSTR caption, UINT flags, bool extended, IRZData* config, IRZData** result) {
@@ -307,6 +346,8 @@ void SetOpenChatFrameAnswer(BOOL answer) { S().openFrameAnswer = answer; }
 void SetCustomHead(DWORD uin, DWORD sizeCode, std::u16string path) { S().customHeads[{uin, sizeCode}] = std::move(path); }
 
 void SetAllowSendPic(BOOL allow) { S().allowSendPic = allow; }
+void SetRegZelvo(BOOL registered) { S().regZelvo = registered; }
+void SetLimitUserRight(DWORD code) { S().limitUserRight = code; }
 void SetImageState(std::u16string path, int state) { S().imageStates[std::move(path)] = state; }
 void SetDefaultImageState(int state) { S().defaultImageState = state; }
 

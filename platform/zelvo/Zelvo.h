@@ -2,6 +2,8 @@
 // what callers rely on. Everything here runs on the user-interface thread.
 #pragma once
 
+#include <vector>
+
 #include "trellis/RZCore.h"
 #include "trellis/RZString.h"
 
@@ -43,6 +45,8 @@ BOOL GetAspectBool(DWORD uin, LPCWSTR key, BOOL def);
 void SetAspectBool(DWORD uin, LPCWSTR key, BOOL value);
 DWORD GetAspectDWord(DWORD uin, LPCWSTR key, DWORD def);
 void SetAspectDWord(DWORD uin, LPCWSTR key, DWORD value);
+// Non-zero when the user has a microblog account (uin 0: the own user).
+BOOL IsRegZelvo(DWORD uin);
 }  // namespace ZVUser::API
 
 // Reader of an account information bag.
@@ -59,6 +63,9 @@ class CZVAccountInfoRead {
 
 namespace ZVPermission::API {
 BOOL IsAllowSendPic();
+// 0 when the own user's rights are not restricted; otherwise the restriction's code.
+// The two pointers and the flags narrow what is checked (null, null, 0: every right).
+DWORD IsLimitUserRight(IUnknown* context, IRZData* detail, DWORD flags);
 }
 
 namespace ZelvoImageHelper {
@@ -67,6 +74,15 @@ int JudgeImage(LPCWSTR path);
 }
 
 namespace Util::Zelvo {
+// One element of the core's parse of a post text. The kind is the first field; what each
+// kind means is the core's (callers only compare it).
+struct tagTextElement {
+  DWORD kind = 0;
+  CRZStringW text;
+};
+// Splits text into its elements (appended to elements) by the core's rules; mode and
+// flags select the parse. FALSE for a null text.
+BOOL ParseZelvoText(LPCWSTR text, std::vector<tagTextElement>& elements, DWORD mode, DWORD flags);
 // Modal message boxes (Win32 MB_ flags; the result is the pressed button, IDOK = 1 ...).
 int MessageBoxW(HWND frame, LPCWSTR text, LPCWSTR caption, UINT flags);
 // config: null or the box's configuration bag; result: null or an out-pointer that is

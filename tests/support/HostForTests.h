@@ -7,6 +7,7 @@
 #include "host/HostWorld.h"
 #include "host/WireBytes.h"
 #include "host/fakes/EJDataReportServiceFake.h"
+#include "host/fakes/PublishFakes.h"
 #include "coreaid/standin/CoreAidStandin.h"
 #include "trellis/standin/TrellisStandin.h"
 #include "zelvo/standin/ZelvoStandin.h"

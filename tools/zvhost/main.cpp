@@ -3,6 +3,7 @@
 // printing each step as a person would want to read it.
 //
 //   zvhost [--peer UIN] [--refuse] [--module PATH]
+//   zvhost picture ...   (the picture scenario, PictureScenario.h)
 //
 // The scenario: load the module, ask it for every class of its table, then drive one
 // temporary-session signature exchange (command 434, sub-command 17) against the scripted
@@ -18,6 +19,7 @@
 #include "host/ModuleLoader.h"
 #include "host/WireBytes.h"
 #include "module/ClassIds.h"
+#include "PictureScenario.h"
 #include "trellis/RZString.h"
 
 namespace {
@@ -105,6 +107,7 @@ int Step(int n, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "picture") == 0) return RunPictureScenario(argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "usage: zvhost [--peer UIN] [--refuse] [--module PATH]\n");

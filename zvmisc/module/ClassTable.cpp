@@ -6,6 +6,7 @@
 #include "module/ClassIds.h"
 #include "module/ModuleTesting.h"
 #include "module/ZVMiscModule.h"
+#include "publish/SharePicCheckBtnExtEntry.h"
 
 namespace zvmisc {
 namespace {
@@ -18,6 +19,7 @@ struct BuiltClass {
 };
 const BuiltClass kBuiltClasses[] = {
     {"", nullptr},
+    {"CSharePicCheckBtnExtEntry", &com::CreateComInstance<CSharePicCheckBtnExtEntry>},
 };
 
 InstanceCreator CreatorOf(const char* name) {

@@ -2,6 +2,8 @@
 // module never includes this header. User-interface thread only.
 #pragma once
 
+#include <string>
+
 #include "com/Com.h"
 
 namespace CoreAidStandin {
@@ -12,8 +14,13 @@ void SetSelfUin(DWORD uin);
 // The host's block list and buddy list.
 void SetPrevented(DWORD uin, bool prevented = true);
 void SetBuddy(DWORD uin, bool buddy = true);
+// The status Util::Contact::GetStatus answers for uin (unset: unknown, the caller's preset
+// stays). kStatusOnline and kStatusOffline are the host's values for online and offline.
+constexpr DWORD kStatusOnline = 10;
+constexpr DWORD kStatusOffline = 20;
+void SetStatus(DWORD uin, DWORD status, std::u16string text = {});
 
-// Self uin back to kDefaultSelfUin, both lists empty.
+// Self uin back to kDefaultSelfUin, both lists and the statuses empty.
 void Reset();
 
 }  // namespace CoreAidStandin

@@ -86,6 +86,14 @@ void SetCustomHead(DWORD uin, DWORD sizeCode, std::u16string path);
 // ---- publishing
 
 void SetAllowSendPic(BOOL allow);
+// What ZVUser::API::IsRegZelvo answers (default FALSE: no microblog account).
+void SetRegZelvo(BOOL registered);
+// What ZVPermission::API::IsLimitUserRight answers (default 0: no restriction).
+void SetLimitUserRight(DWORD code);
+// Util::Zelvo::ParseZelvoText's rules: a "#name#" with a non-empty name is a topic
+// element, everything between topics one plain element.
+constexpr DWORD kTextKindPlain = 1;
+constexpr DWORD kTextKindTopic = 3;
 // JudgeImage: the state of one path, else the default (0: not an acceptable picture).
 void SetImageState(std::u16string path, int state);
 void SetDefaultImageState(int state);

@@ -1,0 +1,161 @@
+#include "host/fakes/PublishFakes.h"
+
+#include <utility>
+
+#include "standin/UiLoop.h"
+#include "trellis/RZString.h"
+
+namespace host {
+
+namespace {
+std::string U8(std::u16string_view text) { return Util::Convert::Utf16ToUtf8(text).str(); }
+
+ComPtr<IRZData> DeepCopy(IRZData* bag) {
+  ComPtr<IRZData> copy;
+  if (!bag || !Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf()) || FAILED(bag->CopyTo(copy.Get()))) return {};
+  return copy;
+}
+
+// Delivers reply on the UI loop's next pass. What the closure holds goes with it, also
+// when the loop is reset without running it.
+void PostReply(IRZCallbackKey* sink, DWORD key, ScriptedReply reply) {
+  ComPtr<IRZCallbackKey> held(sink);
+  Standin::UiLoop::Current().Post([held, key, reply = std::move(reply)] {
+    if (held) held->OnCallback(reply.code, key, reply.reply.Get());
+  });
+}
+
+ComPtr<IRZBuffer> BufferOf(const std::string& bytes) {
+  ComPtr<IRZBuffer> buffer;
+  if (!Util::Data::CreateRZBuffer(buffer.ReleaseAndGetAddressOf())) return {};
+  buffer->SetData(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+  return buffer;
+}
+}  // namespace
+
+// ---- publish service
+
+HRESULT STDMETHODCALLTYPE CZVPublishServiceFake::Publish(IRZData* request, IRZCallbackKey* replySink) {
+  const DWORD key = static_cast<DWORD>(m_calls.size() + 1);
+  RecordCall("Publish", "key=" + std::to_string(key) + ", content=" +
+                            U8(Util::Data::GetRZDataStr(request, u"strContent").view()) +
+                            ", sink=" + (replySink ? "set" : "null"));
+  PublishCall call;
+  call.bag = request;
+  call.snapshot = DeepCopy(request);
+  call.key = key;
+  if (SUCCEEDED(m_result)) call.replySink = replySink;
+  m_calls.push_back(std::move(call));
+  if (FAILED(m_result)) return m_result;
+  if (!m_queued.empty() && replySink) {
+    ScriptedReply reply = std::move(m_queued.front());
+    m_queued.pop_front();
+    PostReply(replySink, key, std::move(reply));
+  }
+  return m_result;
+}
+
+HRESULT CZVPublishServiceFake::Reply(std::size_t call, LONG code, IRZData* reply) {
+  if (call >= m_calls.size() || !m_calls[call].replySink) return E_INVALIDARG;
+  ComPtr<IRZCallbackKey> sink = m_calls[call].replySink;
+  return sink->OnCallback(code, m_calls[call].key, reply);
+}
+
+ComPtr<IRZData> CZVPublishServiceFake::ResultBag(BYTE result, const std::u16string& verifyAddress) {
+  ComPtr<IRZData> bag;
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return {};
+  bag->SetByte(u"cResult", result);
+  if (!verifyAddress.empty()) {
+    const std::string bytes = U8(verifyAddress);
+    bag->SetBytes(u"bufVarified", reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+  }
+  return bag;
+}
+
+// ---- picture upload service
+
+HRESULT STDMETHODCALLTYPE CZVImageUploadServiceFake::UploadImages(IRZArray* items, IRZCallbackKey* replySink,
+                                                                  DWORD* key) {
+  UploadCall call;
+  DWORD count = 0;
+  if (items) items->GetCount(&count);
+  std::string paths;
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<IRZData> item;
+    if (FAILED(items->GetData(i, item.ReleaseAndGetAddressOf())) || !item) continue;
+    BYTE type = 0;
+    item->GetByte(u"cUploadType", &type);
+    call.uploadTypes.push_back(type);
+    call.paths.push_back(Util::Data::GetRZDataStr(item.Get(), u"strImageFullPath").str());
+    paths += (paths.empty() ? "" : ";") + U8(call.paths.back());
+  }
+  call.key = m_nextKey++;
+  RecordCall("UploadImages", "key=" + std::to_string(call.key) + ", paths=" + paths);
+  if (key) *key = call.key;
+  if (SUCCEEDED(m_result)) call.replySink = replySink;
+  m_calls.push_back(std::move(call));
+  if (FAILED(m_result)) return m_result;
+  if (!m_queued.empty() && replySink) {
+    ScriptedReply reply = std::move(m_queued.front());
+    m_queued.pop_front();
+    PostReply(replySink, m_calls.back().key, std::move(reply));
+  }
+  return m_result;
+}
+
+HRESULT CZVImageUploadServiceFake::Reply(std::size_t call, LONG code, IRZData* reply) {
+  if (call >= m_calls.size() || !m_calls[call].replySink) return E_INVALIDARG;
+  ComPtr<IRZCallbackKey> sink = m_calls[call].replySink;
+  return sink->OnCallback(code, m_calls[call].key, reply);
+}
+
+ComPtr<IRZData> CZVImageUploadServiceFake::ResultBag(const std::u16string& path, const std::u16string& url,
+                                                     LONG retCode) {
+  ComPtr<IRZData> bag, item;
+  ComPtr<IRZArray> results;
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf()) || !Util::Data::CreateRZData(item.ReleaseAndGetAddressOf()) ||
+      !Util::Data::CreateRZArray(results.ReleaseAndGetAddressOf()))
+    return {};
+  item->SetStr(u"strImageFullPath", path.c_str());
+  item->SetStr(u"strRetUrl", url.c_str());
+  item->SetStr(u"strRetMsg", u"");
+  item->SetInt(u"iRetCode", retCode);
+  results->AddData(item.Get());
+  bag->SetArray(u"arrUploadResult", results.Get());
+  return bag;
+}
+
+// ---- verification-code prompt
+
+HRESULT STDMETHODCALLTYPE CVerifyCodePromptFake::SetVerifyInfo(LPCWSTR pictureUrl, ILWObject* owner) {
+  const std::u16string address = pictureUrl ? pictureUrl : u"";
+  RecordCall("SetVerifyInfo", "url=" + U8(address) + ", owner=" + (owner ? "set" : "null"));
+  m_addresses.push_back(address);
+  m_current = Answer{};
+  if (!m_answers.empty()) {
+    m_current = std::move(m_answers.front());
+    m_answers.pop_front();
+  }
+  return S_OK;
+}
+
+LONG STDMETHODCALLTYPE CVerifyCodePromptFake::DoModal() {
+  RecordCall("DoModal", "result=" + std::to_string(m_current.result));
+  return m_current.result;
+}
+
+HRESULT STDMETHODCALLTYPE CVerifyCodePromptFake::GetSign(IRZBuffer** out) {
+  RecordCall("GetSign");
+  if (!out) return E_INVALIDARG;
+  *out = BufferOf(m_current.sign).Detach();
+  return *out ? S_OK : E_FAIL;
+}
+
+HRESULT STDMETHODCALLTYPE CVerifyCodePromptFake::GetVerifyCode(IRZBuffer** out) {
+  RecordCall("GetVerifyCode");
+  if (!out) return E_INVALIDARG;
+  *out = BufferOf(m_current.code).Detach();
+  return *out ? S_OK : E_FAIL;
+}
+
+}  // namespace host

@@ -1,0 +1,105 @@
+#include "chat/ZVChatSession.h"
+
+#include "chat/ChatFunctions.h"
+#include "foundation/PluginCore.h"
+#include "foundation/RZBuffer.h"
+
+namespace {
+
+ComPtr<IChatSessionService> SessionService() {
+  ComPtr<IChatSessionService> service;
+  GetChatSessionService(service.ReleaseAndGetVoidAddressOf());
+  return service;
+}
+
+}  // namespace
+
+CZVChatSession::CZVChatSession() : m_replySink(this) {
+  RegisterCallback<ReplySink::kSlot_OnCallback>(m_replySink, &CZVChatSession::OnSigReply);
+}
+
+CZVChatSession::~CZVChatSession() {
+  if (m_replySink) m_replySink->ClearHandlers();
+}
+
+DWORD CZVChatSession::PeerUin() { return GetLogicPeerUin(static_cast<IChatSessionLogic*>(this)); }
+
+HRESULT CZVChatSession::SetSessionSource(IChatSessionSource* source) {
+  ComPtr<IRZData> bag;
+  if (source && SUCCEEDED(source->GetSessionData(bag.ReleaseAndGetAddressOf())) && bag) {
+    if (ComPtr<IChatSessionService> service = SessionService()) {
+      if (FAILED(service->OpenSession(bag.Get(), nullptr))) {
+        // The host refuses a session bag without a signature: retry with a copy that
+        // carries a one-byte placeholder (zeroed, so no stray memory reaches the host).
+        ComPtr<IRZData> retry;
+        CRZBuffer placeholder;
+        if (CoreCreateRZData(retry.ReleaseAndGetAddressOf()) && SUCCEEDED(bag->CopyTo(retry.Get())) &&
+            placeholder.Query(1)) {
+          retry->SetBuffer(u"buffSigVendrix", placeholder.Get());
+          service->OpenSession(retry.Get(), nullptr);
+        }
+      }
+    }
+  }
+  return CHostLogicWrapper::SetSessionSource(source);
+}
+
+HRESULT CZVChatSession::Notify(LONG code, IRZData* data) {
+  if (code == ZVLogicNotifyCode::kTempSessionSig) {
+    // Without a peer there is nobody to ask a signature for.
+    DWORD peer = PeerUin();
+    if (peer == 0) return E_FAIL;
+    return m_job.SendC2CSigRequest(peer, m_replySink.Interface(), nullptr);
+  }
+  if (code == ZVLogicNotifyCode::kCreateMsgNode && data) {
+    data->SetStr(u"bsTypeCreateMsgNode", u"Zelvo");
+    data->SetBool(u"bHandled", TRUE);
+  }
+  return ForwardNotify(code, data);
+}
+
+HRESULT CZVChatSession::ForwardNotify(LONG code, IRZData* data) {
+  ComPtr<IZVLogicNotify> inner = QueryInner<IZVLogicNotify>();
+  return inner ? inner->Notify(code, data) : E_FAIL;
+}
+
+HRESULT CZVChatSession::NotifyEx(LONG code, IRZData* data, IRZData** out) {
+  ComPtr<IZVLogicNotify> inner = QueryInner<IZVLogicNotify>();
+  return inner ? inner->NotifyEx(code, data, out) : E_FAIL;
+}
+
+HRESULT CZVChatSession::SessionMethod1() {
+  ComPtr<IZVChatSessionDisp> inner = QueryInner<IZVChatSessionDisp>();
+  return inner ? inner->SessionMethod1() : E_FAIL;
+}
+HRESULT CZVChatSession::SessionMethod2() {
+  ComPtr<IZVChatSessionDisp> inner = QueryInner<IZVChatSessionDisp>();
+  return inner ? inner->SessionMethod2() : E_FAIL;
+}
+HRESULT CZVChatSession::SessionMethod3() {
+  ComPtr<IZVChatSessionDisp> inner = QueryInner<IZVChatSessionDisp>();
+  return inner ? inner->SessionMethod3() : E_FAIL;
+}
+
+HRESULT CZVChatSession::OnSigReply(LONG eventCode, DWORD, IRZData* reply) {
+  if (reply && eventCode == -2) HandSignatureToHost(reply);
+  return S_OK;
+}
+
+void CZVChatSession::HandSignatureToHost(IRZData* reply) {
+  // A signature is accepted only for the peer this session asked for; a reply naming
+  // anyone else must not open a session for that uin.
+  DWORD uin = 0;
+  if (FAILED(reply->GetDWord(u"dwUin", &uin)) || uin == 0 || uin != PeerUin()) return;
+
+  ComPtr<IChatSessionService> service = SessionService();
+  ComPtr<IRZData> bag;
+  if (!service || !CoreCreateRZData(bag.ReleaseAndGetAddressOf())) return;
+  CRZBuffer signature;
+  reply->GetBuffer(u"buffSigVendrix", &signature);
+  bag->SetDWord(u"dwToUin", uin);
+  bag->SetByte(u"cTempSessionType", ZVChat::kTempSessionType);
+  bag->SetBuffer(u"buffSigVendrix", signature.Get());  // null sets an empty buffer
+  bag->SetByte(u"cServiceType", ZVChat::kServiceType);
+  if (SUCCEEDED(service->OpenSession(bag.Get(), nullptr))) ForwardNotify(ZVLogicNotifyCode::kTempSessionSig, nullptr);
+}

@@ -1,0 +1,103 @@
+// Test-only: the world the publishing tests share. Included by *_test.cpp files only.
+//
+// The world gets the core's publish and upload services as recording fakes, the
+// verification prompt as a scripted fake (one object answers every creation), an online
+// user who may send pictures, pictures that the core accepts, and bundle texts equal to
+// their keys, so a report's text names the key it came from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ModuleWorldTest.h"
+#include "trellis/RZData.h"
+#include "zelvo/ZVPublishInterfaces.h"
+
+namespace publish_test {
+
+// Records every OnDataCallback with a deep copy of its bag.
+class CDataRecorder : public com::ComObject<IRZDataCallback> {
+ public:
+  struct Outcome {
+    LONG code = 0;
+    ComPtr<IRZData> bag;
+    std::u16string Str(LPCWSTR key) const { return Util::Data::GetRZDataStr(bag.Get(), key).str(); }
+    bool Has(LPCWSTR key) const { return bag && bag->HasField(key) == S_OK; }
+  };
+  HRESULT STDMETHODCALLTYPE OnDataCallback(LONG code, IRZData* bag) override {
+    Outcome outcome{code, {}};
+    if (bag && Util::Data::CreateRZData(outcome.bag.ReleaseAndGetAddressOf())) bag->CopyTo(outcome.bag.Get());
+    outcomes.push_back(outcome);
+    return S_OK;
+  }
+  std::vector<Outcome> outcomes;
+};
+
+inline const char16_t* const kBundleKeys[] = {
+    u"Zelvo_ImageSupport_ImageError_Format",   u"Zelvo_ImageSupport_ImageError_TooBig",
+    u"Zelvo_ImageSupport_ImageError_SizeNull", u"Zelvo_ImageSupport_ImageError_Quantity",
+    u"Zelvo_ImageSupport_ImageError_Frequency", u"Zelvo_ImageSupport_ImageError_Repeat",
+    u"Zelvo_ImageSupport_ImageError_Text2More", u"Zelvo_ImageSupport_ImageError_TimeOut",
+    u"Zelvo_ImageSupport_ImageError_UploadFail", u"Zelvo_ImageSupport_ImageError_NoPermission",
+    u"Zelvo_ImageSupport_ImageError_InputFail", u"Zelvo_SendFailure_NetWork",
+    u"Zelvo_SendFailure_LawLess",              u"Zelvo_PublishFailure_Block",
+    u"Zelvo_SendFailure_SafeProblem",          u"Zelvo_SendFailure_HighFrequency",
+    u"Zelvo_SendFailure_RootDelete",           u"Zelvo_SendFailure_Other",
+    u"Zelvo_ShareImage_Error",                 u"Zelvo_ContactPanel_Tip",
+};
+
+class PublishWorldTest : public ModuleWorldTest {
+ protected:
+  void SetUp() override {
+    ModuleWorldTest::SetUp();
+    for (const char16_t* key : kBundleKeys) TrellisStandin::SetBundleString(World().PluginId() + u":" + key, key);
+    World().RegisterService(PublishGuids::PublishService, static_cast<IZVPublishService*>(publisher.Get()));
+    World().RegisterService(PublishGuids::ImageUploadService, static_cast<IZVImageUploadService*>(uploader.Get()));
+    InstallPrompt();
+    CoreAidStandin::SetStatus(CoreAidStandin::kDefaultSelfUin, CoreAidStandin::kStatusOnline);
+    ZelvoStandin::SetAllowSendPic(TRUE);
+    ZelvoStandin::SetDefaultImageState(1);
+  }
+  void TearDown() override {
+    publisher.Reset();
+    uploader.Reset();
+    prompt.Reset();
+    ModuleWorldTest::TearDown();
+  }
+
+  void InstallPrompt() {
+    ComPtr<host::CVerifyCodePromptFake> fake = prompt;
+    World().RegisterHostClass(PublishGuids::VerifyCodePrompt,
+                              [fake](REFIID iid, void** out) { return fake->QueryInterface(iid, out); });
+  }
+  void RemovePrompt() { World().UnregisterHostClass(PublishGuids::VerifyCodePrompt); }
+
+  // The bytes of a buffer field of bag.
+  static std::string BufferText(IRZData* bag, LPCWSTR key) {
+    ComPtr<IRZBuffer> buffer;
+    if (!bag || FAILED(bag->GetBuffer(key, buffer.ReleaseAndGetAddressOf())) || !buffer) return "<none>";
+    DWORD size = 0;
+    BYTE* data = nullptr;
+    buffer->GetSize(&size);
+    buffer->GetData(&data);
+    return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+  }
+  static BYTE ByteField(IRZData* bag, LPCWSTR key) {
+    BYTE value = 0xEE;
+    if (bag) bag->GetByte(key, &value);
+    return value;
+  }
+  static BOOL BoolField(IRZData* bag, LPCWSTR key) {
+    BOOL value = -1;
+    if (bag) bag->GetBool(key, &value);
+    return value;
+  }
+
+  ComPtr<host::CZVPublishServiceFake> publisher = com::MakeCom<host::CZVPublishServiceFake>();
+  ComPtr<host::CZVImageUploadServiceFake> uploader = com::MakeCom<host::CZVImageUploadServiceFake>();
+  ComPtr<host::CVerifyCodePromptFake> prompt = com::MakeCom<host::CVerifyCodePromptFake>();
+};
+
+}  // namespace publish_test

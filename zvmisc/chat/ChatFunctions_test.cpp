@@ -36,14 +36,14 @@ class CChatLogicFake : public com::ComObject<IChatFrameLogicBase> {
  public:
   CChatLogicFake(HRESULT hr, IUnknown* frameType) : m_hr(hr), m_frameType(frameType) {}
   HRESULT STDMETHODCALLTYPE AttachLogic(IUnknown*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved2() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CFL_Reserved2() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Initialize(IUnknown*, DWORD_PTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetChatFrameType(IUnknown** out) override {
     *out = nullptr;
     if (m_frameType) m_frameType.CopyTo(out);
     return m_hr;
   }
-  HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CFL_Reserved5() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetAreaObject(IUnknown** out) override {
     *out = nullptr;
     return E_NOTIMPL;

@@ -3,6 +3,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "chat/ChatFrameFactoryExtEntry.h"
+#include "chat/ChatFrameTypeExtEntry.h"
+#include "chat/ZVChatFrameMsgCtrlLogic.h"
+#include "chat/ZVChatFramePanelCtrlLogic.h"
+#include "chat/ZVChatFrameType.h"
+#include "chat/ZVChatSession.h"
 #include "module/ClassIds.h"
 #include "module/ModuleTesting.h"
 #include "module/ZVMiscModule.h"

@@ -520,6 +520,16 @@ bool QuarterTurn(const CxImage& in, CxImage* out, DWORD w, DWORD h, Map map) {
 }
 }  // namespace
 
+// Hands a turned copy to iDst, or makes it this picture, keeping the encoding quality.
+bool CxImage::FinishTurn(CxImage* turned, CxImage* iDst) {
+  turned->m_jpegQuality = m_jpegQuality;
+  if (iDst)
+    iDst->Transfer(*turned);
+  else
+    Transfer(*turned);
+  return true;
+}
+
 bool CxImage::RotateLeft(CxImage* iDst) {
   if (!IsValid()) return false;
   const DWORD w = m_width, h = m_height;
@@ -530,10 +540,7 @@ bool CxImage::RotateLeft(CxImage* iDst) {
         *sy = h - 1 - x;
       }))
     return false;
-  out.m_jpegQuality = m_jpegQuality;
-  if (iDst) iDst->Transfer(out);
-  else Transfer(out);
-  return true;
+  return FinishTurn(&out, iDst);
 }
 
 bool CxImage::RotateRight(CxImage* iDst) {
@@ -545,10 +552,7 @@ bool CxImage::RotateRight(CxImage* iDst) {
         *sy = x;
       }))
     return false;
-  out.m_jpegQuality = m_jpegQuality;
-  if (iDst) iDst->Transfer(out);
-  else Transfer(out);
-  return true;
+  return FinishTurn(&out, iDst);
 }
 
 bool CxImage::Rotate180(CxImage* iDst) {
@@ -560,10 +564,7 @@ bool CxImage::Rotate180(CxImage* iDst) {
         *sy = h - 1 - y;
       }))
     return false;
-  out.m_jpegQuality = m_jpegQuality;
-  if (iDst) iDst->Transfer(out);
-  else Transfer(out);
-  return true;
+  return FinishTurn(&out, iDst);
 }
 
 bool CxImage::Rotate(float angle, CxImage* iDst) {

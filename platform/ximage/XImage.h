@@ -167,6 +167,8 @@ class CxImage {
   static std::size_t GetMaxDecodePixels();
 
  private:
+  // A turned copy becomes iDst (or this picture when iDst is null).
+  bool FinishTurn(CxImage* turned, CxImage* iDst);
   friend struct XImageCodec;
   bool Allocate(DWORD width, DWORD height, DWORD bpp);
   void SetError(const char* text) { m_lastError = text; }

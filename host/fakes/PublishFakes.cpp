@@ -158,4 +158,28 @@ HRESULT STDMETHODCALLTYPE CVerifyCodePromptFake::GetVerifyCode(IRZBuffer** out) 
   return *out ? S_OK : E_FAIL;
 }
 
+// ---- text style
+
+HRESULT STDMETHODCALLTYPE CLWTextStyleFake::LoadThemeStyle(LPCWSTR themeStyle) {
+  RecordCall("LoadThemeStyle", U8(themeStyle ? themeStyle : u""));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CLWTextStyleFake::SetStyleName(LPCWSTR name) {
+  RecordCall("SetStyleName", U8(name ? name : u""));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CLWTextStyleFake::Enable(BOOL on) {
+  RecordCall("Enable", std::to_string(on));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CLWTextStyleFake::SetRange(LONG first, LONG last) {
+  RecordCall("SetRange", std::to_string(first) + "," + std::to_string(last));
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CLWTextStyleFake::AttachTo(IUnknown* textElement) {
+  RecordCall("AttachTo", textElement ? "element" : "null");
+  m_element = textElement;
+  return textElement ? S_OK : E_INVALIDARG;
+}
+
 }  // namespace host

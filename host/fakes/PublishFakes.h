@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/fakes/RecordingFake.h"
+#include "lw/LW.h"
 #include "zelvo/ZVPublishInterfaces.h"
 
 namespace host {
@@ -119,6 +120,24 @@ class CVerifyCodePromptFake : public CRecordingFake<IVerifyCodePrompt> {
   std::deque<Answer> m_answers;
   Answer m_current;
   std::vector<std::u16string> m_addresses;
+};
+
+// ---- text style of the UI framework (a host object made through the plug-in core)
+
+// Records the style's set-up; AttachTo keeps the element it was given (not referenced:
+// compared only).
+class CLWTextStyleFake : public CRecordingFake<ILWTextStyle> {
+ public:
+  CLWTextStyleFake() : CRecordingFake("CLWTextStyleFake") {}
+  HRESULT STDMETHODCALLTYPE LoadThemeStyle(LPCWSTR themeStyle) override;
+  HRESULT STDMETHODCALLTYPE SetStyleName(LPCWSTR name) override;
+  HRESULT STDMETHODCALLTYPE Enable(BOOL on) override;
+  HRESULT STDMETHODCALLTYPE SetRange(LONG first, LONG last) override;
+  HRESULT STDMETHODCALLTYPE AttachTo(IUnknown* textElement) override;
+  const void* AttachedElement() const { return m_element; }
+
+ private:
+  const void* m_element = nullptr;
 };
 
 }  // namespace host

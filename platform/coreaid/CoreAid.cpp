@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "coreaid/standin/CoreAidStandin.h"
 #include "standin/Journal.h"
@@ -13,6 +14,10 @@ struct State {
   std::set<DWORD> prevented;
   std::set<DWORD> buddies;
   std::map<DWORD, std::pair<DWORD, std::u16string>> statuses;
+  std::set<DWORD> strangers;
+  std::map<DWORD, DWORD> rtypes;
+  std::u16string autoReply;
+  std::vector<std::u16string> openedUrls;
 };
 State& S() {
   static State state;
@@ -42,9 +47,44 @@ BOOL GetStatus(DWORD uin, DWORD* status, CRZStringW* statusText) {
   if (statusText) *statusText = CRZStringW(it->second.second);
   return TRUE;
 }
+BOOL IsOnline(DWORD uin) {
+  Standin::Record("coreaid", "Util::Contact::IsOnline", UinArg(uin));
+  auto it = S().statuses.find(uin);
+  return it != S().statuses.end() && it->second.first != CoreAidStandin::kStatusOffline ? TRUE : FALSE;
+}
+BOOL IsStranger(DWORD uin) {
+  Standin::Record("coreaid", "Util::Contact::IsStranger", UinArg(uin));
+  return S().strangers.count(uin) ? TRUE : FALSE;
+}
+DWORD GetRTypeByUin(DWORD uin) {
+  Standin::Record("coreaid", "Util::Contact::GetRTypeByUin", UinArg(uin));
+  auto it = S().rtypes.find(uin);
+  return it == S().rtypes.end() ? 0 : it->second;
+}
+namespace Self {
+BOOL GetAutoRelyContent(CRZStringW* text) {
+  Standin::Record("coreaid", "Util::Contact::Self::GetAutoRelyContent");
+  if (!text || S().autoReply.empty()) return FALSE;
+  *text = CRZStringW(S().autoReply);
+  return TRUE;
+}
+}  // namespace Self
 }  // namespace Util::Contact
 
+namespace Util::URL {
+BOOL OpenUrlInIM(LPCWSTR address, DWORD level, LPCWSTR extra) {
+  const std::u16string url = address ? address : u"";
+  Standin::Record("coreaid", "Util::URL::OpenUrlInIM",
+                  "url=" + Util::Convert::Utf16ToUtf8(url).str() + ", level=" + std::to_string(level) +
+                      ", extra=" + Util::Convert::Utf16ToUtf8(extra ? extra : u"").str());
+  if (url.empty()) return FALSE;
+  S().openedUrls.push_back(url);
+  return TRUE;
+}
+}  // namespace Util::URL
+
 namespace CoreAidStandin {
+const std::vector<std::u16string>& OpenedUrls() { return S().openedUrls; }
 void SetStatus(DWORD uin, DWORD status, std::u16string text) { S().statuses[uin] = {status, std::move(text)}; }
 void SetSelfUin(DWORD uin) { S().selfUin = uin; }
 void SetPrevented(DWORD uin, bool prevented) {
@@ -59,5 +99,13 @@ void SetBuddy(DWORD uin, bool buddy) {
   else
     S().buddies.erase(uin);
 }
+void SetStranger(DWORD uin, bool stranger) {
+  if (stranger)
+    S().strangers.insert(uin);
+  else
+    S().strangers.erase(uin);
+}
+void SetRType(DWORD uin, DWORD type) { S().rtypes[uin] = type; }
+void SetAutoReplyContent(std::u16string text) { S().autoReply = std::move(text); }
 void Reset() { S() = State{}; }
 }  // namespace CoreAidStandin

@@ -13,4 +13,20 @@ BOOL IsBuddy(DWORD uin);
 // does not know leaves the caller's preset in place (callers preset 20, offline). FALSE
 // when the status is not known.
 BOOL GetStatus(DWORD uin, DWORD* status, CRZStringW* statusText);
+// TRUE when the host knows uin's status and it is not offline.
+BOOL IsOnline(DWORD uin);
+// TRUE when uin is in the host's stranger list.
+BOOL IsStranger(DWORD uin);
+// The host's relation type of uin; 0 when the host keeps no relation for it.
+DWORD GetRTypeByUin(DWORD uin);
+namespace Self {
+// The own user's automatic reply text into *text; FALSE (text untouched) when none is set.
+BOOL GetAutoRelyContent(CRZStringW* text);
+}  // namespace Self
 }  // namespace Util::Contact
+
+namespace Util::URL {
+// Opens address in the messenger's own browser window; level selects the window's
+// security level (0: the default), extra is passed to the page (empty for none).
+BOOL OpenUrlInIM(LPCWSTR address, DWORD level, LPCWSTR extra);
+}  // namespace Util::URL

@@ -8,7 +8,8 @@ bool MakeCfgData(DWORD count, const DWORD* events, DWORD flags, IRZData** out) {
   if (count && !events) return false;
   ComPtr<IRZData> bag;
   ComPtr<IRZArray> list;
-  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf()) || !Util::Data::CreateRZArray(list.ReleaseAndGetAddressOf()))
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf()) ||
+      !Util::Data::CreateRZArray(list.ReleaseAndGetAddressOf()))
     return false;
   for (DWORD i = 0; i < count; ++i)
     if (FAILED(list->AddDWord(events[i]))) return false;

@@ -10,35 +10,35 @@
 
 // The host frame-type interface {080E768F-...}. GetPeerUin sits at the eighth position,
 // as in IZVChatFrameTypeEx, so one implementation serves both.
-#define ZV_METHODS_IEJChatFrameType(X)                                                     \
-  /* 1: the attach method */                                                               \
-  X(HRESULT, AttachLogic, (IUnknown * outer), (outer))                                    \
-  X(HRESULT, FT_Reserved2, (), ())                                                        \
-  X(HRESULT, FT_Reserved3, (), ())                                                        \
-  X(HRESULT, FT_Reserved4, (), ())                                                        \
-  X(HRESULT, FT_Reserved5, (), ())                                                        \
-  X(HRESULT, FT_Reserved6, (), ())                                                        \
-  X(HRESULT, FT_Reserved7, (), ())                                                        \
-  /* 8: the peer's uin; 0 when there is none */                                           \
-  X(DWORD, GetPeerUin, (), ())                                                            \
-  X(HRESULT, FT_Reserved9, (), ())                                                        \
-  X(HRESULT, FT_Reserved10, (), ())                                                       \
-  X(HRESULT, FT_Reserved11, (), ())                                                       \
-  X(HRESULT, FT_Reserved12, (), ())                                                       \
-  X(HRESULT, FT_Reserved13, (), ())                                                       \
-  X(HRESULT, FT_Method14, (), ())                                                         \
-  /* 15: the session data of the frame's peer (one reference) */                          \
-  X(HRESULT, GetSessionData, (IRZData * *out), (out))                                     \
+#define ZV_METHODS_IEJChatFrameType(X)                           \
+  /* 1: the attach method */                                     \
+  X(HRESULT, AttachLogic, (IUnknown * outer), (outer))           \
+  X(HRESULT, FT_Reserved2, (), ())                               \
+  X(HRESULT, FT_Reserved3, (), ())                               \
+  X(HRESULT, FT_Reserved4, (), ())                               \
+  X(HRESULT, FT_Reserved5, (), ())                               \
+  X(HRESULT, FT_Reserved6, (), ())                               \
+  X(HRESULT, FT_Reserved7, (), ())                               \
+  /* 8: the peer's uin; 0 when there is none */                  \
+  X(DWORD, GetPeerUin, (), ())                                   \
+  X(HRESULT, FT_Reserved9, (), ())                               \
+  X(HRESULT, FT_Reserved10, (), ())                              \
+  X(HRESULT, FT_Reserved11, (), ())                              \
+  X(HRESULT, FT_Reserved12, (), ())                              \
+  X(HRESULT, FT_Reserved13, (), ())                              \
+  X(HRESULT, FT_Method14, (), ())                                \
+  /* 15: the session data of the frame's peer (one reference) */ \
+  X(HRESULT, GetSessionData, (IRZData * *out), (out))            \
   X(HRESULT, FT_Method16, (), ())
 ZV_DECLARE_INTERFACE(IEJChatFrameType, IUnknown, "080E768F-F3A2-4DA4-AD71-CEF73CFE14D8", ZV_METHODS_IEJChatFrameType)
 
 // The chat-frame type object the type entry hands back to the host {09E2D210-...}.
-#define ZV_METHODS_IChatFrameTypeObject(X)                                                 \
-  X(HRESULT, SetTypeDescriptor, (IUnknown * descriptor), (descriptor))                    \
-  X(HRESULT, SetTypeValue, (DWORD value), (value))                                        \
-  X(HRESULT, SetPeerUin, (DWORD uin), (uin))                                              \
-  X(HRESULT, SetSessionBag, (IRZData * bag), (bag))                                       \
-  X(HRESULT, SetTypeGuid, (REFGUID guid), (guid))                                         \
+#define ZV_METHODS_IChatFrameTypeObject(X)                             \
+  X(HRESULT, SetTypeDescriptor, (IUnknown * descriptor), (descriptor)) \
+  X(HRESULT, SetTypeValue, (DWORD value), (value))                     \
+  X(HRESULT, SetPeerUin, (DWORD uin), (uin))                           \
+  X(HRESULT, SetSessionBag, (IRZData * bag), (bag))                    \
+  X(HRESULT, SetTypeGuid, (REFGUID guid), (guid))                      \
   X(HRESULT, SetSessionDataHolder, (IUnknown * holder), (holder))
 ZV_DECLARE_INTERFACE(IChatFrameTypeObject, IUnknown, "09E2D210-EB0D-4D40-96CD-95C563503959",
                      ZV_METHODS_IChatFrameTypeObject)
@@ -68,13 +68,11 @@ ZV_DECLARE_INTERFACE(IChatFrameTypeHandler, IUnknown, "C8F7DA0B-2E01-4BE2-B304-7
                      ZV_METHODS_IChatFrameTypeHandler)
 
 // The chat-frame factory point. value is the host's and passed on untouched.
-#define ZV_METHODS_IChatFrameFactoryHandler(X)                                             \
-  X(HRESULT, CreateChatSessionObject, (IUnknown * frameType, DWORD_PTR value, IUnknown** out), \
-    (frameType, value, out))                                                              \
-  X(HRESULT, CreateChatFrameObject, (IUnknown * frameType, DWORD_PTR value, IUnknown** out), \
-    (frameType, value, out))                                                              \
-  X(HRESULT, CreateChatFrameExtra, (IUnknown * frameType, DWORD_PTR value, IUnknown** out), \
-    (frameType, value, out))
+#define ZV_METHODS_IChatFrameFactoryHandler(X)                                                                         \
+  X(HRESULT, CreateChatSessionObject, (IUnknown * frameType, DWORD_PTR value, IUnknown * *out),                        \
+    (frameType, value, out))                                                                                           \
+  X(HRESULT, CreateChatFrameObject, (IUnknown * frameType, DWORD_PTR value, IUnknown * *out), (frameType, value, out)) \
+  X(HRESULT, CreateChatFrameExtra, (IUnknown * frameType, DWORD_PTR value, IUnknown * *out), (frameType, value, out))
 ZV_DECLARE_INTERFACE(IChatFrameFactoryHandler, IUnknown, "D9A8EB1C-3F12-4CF3-8415-8091A2B3C4D5",
                      ZV_METHODS_IChatFrameFactoryHandler)
 

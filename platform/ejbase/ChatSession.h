@@ -8,11 +8,11 @@
 #include "trellis/RZData.h"
 
 // The object that carries the data of a session the host is opening (fourth method).
-#define ZV_METHODS_IChatSessionSource(X)                                                   \
-  X(HRESULT, SRC_Reserved1, (), ())                                                       \
-  X(HRESULT, SRC_Reserved2, (), ())                                                       \
-  X(HRESULT, SRC_Reserved3, (), ())                                                       \
-  /* 4: the session bag (one reference) */                                                \
+#define ZV_METHODS_IChatSessionSource(X)   \
+  X(HRESULT, SRC_Reserved1, (), ())        \
+  X(HRESULT, SRC_Reserved2, (), ())        \
+  X(HRESULT, SRC_Reserved3, (), ())        \
+  /* 4: the session bag (one reference) */ \
   X(HRESULT, GetSessionData, (IRZData * *out), (out))
 ZV_DECLARE_INTERFACE(IChatSessionSource, IUnknown, "A6D5B8F9-0CBE-4FC0-91E2-5D6E7F8091A2",
                      ZV_METHODS_IChatSessionSource)
@@ -20,14 +20,14 @@ ZV_DECLARE_INTERFACE(IChatSessionSource, IUnknown, "A6D5B8F9-0CBE-4FC0-91E2-5D6E
 // The host session interface {0D99FE10-...}: the chat framework drives a window's
 // session through it. Its first four methods have the shape of the common chat-logic
 // methods, so the session's peer is read like any chat logic's (GetChatFrameType).
-#define ZV_METHODS_IChatSessionLogic(X)                                                    \
-  /* 1: the attach method (the default session keeps no counted reference) */             \
-  X(HRESULT, AttachLogic, (IUnknown * outer), (outer))                                    \
-  /* 2: the host gives the session its frame type */                                      \
-  X(HRESULT, Initialize, (IUnknown * frameType, DWORD_PTR value), (frameType, value))     \
-  /* 3: the source of the session's data; re-opens the session from it */                 \
-  X(HRESULT, SetSessionSource, (IChatSessionSource * source), (source))                   \
-  /* 4: the frame type (one reference) */                                                 \
+#define ZV_METHODS_IChatSessionLogic(X)                                               \
+  /* 1: the attach method (the default session keeps no counted reference) */         \
+  X(HRESULT, AttachLogic, (IUnknown * outer), (outer))                                \
+  /* 2: the host gives the session its frame type */                                  \
+  X(HRESULT, Initialize, (IUnknown * frameType, DWORD_PTR value), (frameType, value)) \
+  /* 3: the source of the session's data; re-opens the session from it */             \
+  X(HRESULT, SetSessionSource, (IChatSessionSource * source), (source))               \
+  /* 4: the frame type (one reference) */                                             \
   X(HRESULT, GetChatFrameType, (IUnknown * *out), (out))
 ZV_DECLARE_INTERFACE(IChatSessionLogic, IUnknown, "0D99FE10-A745-47E5-8A78-884F2B1E7D07", ZV_METHODS_IChatSessionLogic)
 
@@ -38,16 +38,16 @@ constexpr LONG kCreateMsgNode = 214;   // 0xD6: a message node is being created
 }  // namespace ZVLogicNotifyCode
 
 // The microblog logic notification (dual).
-#define ZV_METHODS_IZVLogicNotify(X)                                                       \
-  X(HRESULT, Notify, (LONG code, IRZData * data), (code, data))                           \
+#define ZV_METHODS_IZVLogicNotify(X)                            \
+  X(HRESULT, Notify, (LONG code, IRZData * data), (code, data)) \
   X(HRESULT, NotifyEx, (LONG code, IRZData * data, IRZData * *out), (code, data, out))
 ZV_DECLARE_INTERFACE(IZVLogicNotify, IDispatch, "0D3F5C3C-F02F-44BC-ACB9-56D9DAD16C96", ZV_METHODS_IZVLogicNotify)
 
 // The session's second dual interface; its three methods are the host's and are passed
 // to the default session as they come.
-#define ZV_METHODS_IZVChatSessionDisp(X)                                                   \
-  X(HRESULT, SessionMethod1, (), ())                                                      \
-  X(HRESULT, SessionMethod2, (), ())                                                      \
+#define ZV_METHODS_IZVChatSessionDisp(X) \
+  X(HRESULT, SessionMethod1, (), ())     \
+  X(HRESULT, SessionMethod2, (), ())     \
   X(HRESULT, SessionMethod3, (), ())
 ZV_DECLARE_INTERFACE(IZVChatSessionDisp, IDispatch, "5A6EE5D6-808A-4746-8519-D7236752DFCC",
                      ZV_METHODS_IZVChatSessionDisp)
@@ -59,15 +59,14 @@ ZV_INTERFACE_END
 // The host's chat sessions by peer {2E295D63-...}. OpenSession opens or updates a
 // temporary session from a bag {"dwToUin", "cTempSessionType", "buffSigVendrix",
 // "cServiceType"}; session (may be null) receives the session object.
-#define ZV_METHODS_IChatSessionService(X) \
-  X(HRESULT, OpenSession, (IRZData * bag, IUnknown * *session), (bag, session))
+#define ZV_METHODS_IChatSessionService(X) X(HRESULT, OpenSession, (IRZData * bag, IUnknown * *session), (bag, session))
 ZV_DECLARE_INTERFACE(IChatSessionService, IUnknown, "2E295D63-0EEE-4BAD-8077-0D49563B8F5F",
                      ZV_METHODS_IChatSessionService)
 
 // The session data of a peer {C595A299-...}: the session object of (uin, kind), which
 // gives its data bag through IChatSessionInfo.
 #define ZV_METHODS_IChatSessionInfoService(X) \
-  X(HRESULT, GetSessionObject, (DWORD uin, DWORD kind, IUnknown** out), (uin, kind, out))
+  X(HRESULT, GetSessionObject, (DWORD uin, DWORD kind, IUnknown * *out), (uin, kind, out))
 ZV_DECLARE_INTERFACE(IChatSessionInfoService, IUnknown, "C595A299-5908-432C-8BBD-D6ACBFE03D14",
                      ZV_METHODS_IChatSessionInfoService)
 #define ZV_METHODS_IChatSessionInfo(X) X(HRESULT, GetSessionInfoData, (IRZData * *out), (out))

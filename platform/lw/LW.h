@@ -58,7 +58,23 @@ constexpr DWORD KeyDown = 203;       // a key press; key code in data[0]
 constexpr DWORD KeyUp = 204;
 constexpr DWORD Destroying = 906;    // 0x38A: the window is being destroyed
 constexpr DWORD SysCommand = 930;    // a system command; command in data[0]
+// Key messages: the modifier keys held when the key was pressed, in data[1].
+constexpr DWORD KeyFlagCtrl = 0x1;
+constexpr DWORD KeyFlagShift = 0x2;
+constexpr DWORD KeyFlagAlt = 0x4;
 }  // namespace LWMsg
+
+// Element options (ILWElementOps::SetOption / GetOption) with a meaning of their own.
+namespace LWOption {
+constexpr LONG Focus = 1001;           // set 1: the element takes the keyboard focus
+constexpr LONG SelectionStart = 1002;  // edit controls: the selection's first character
+constexpr LONG SelectionEnd = 1003;    //   and the one after its last (-1: the text's end)
+constexpr LONG LineCount = 1004;       // text elements (read): the lines the text takes
+}  // namespace LWOption
+
+// The layout attribute that names an element's style: SetMetadata with {"style": name}
+// applies the named style (for example "defaultbutton") to the element.
+inline constexpr char16_t kLWStyleAttribute[] = u"style";
 
 // The record of an element event as the element's event handler receives it. It begins
 // with the event number; a draw event (901) carries the canvas to draw on and the area.
@@ -379,6 +395,21 @@ ZV_DECLARE_INTERFACE(IDropTarget, IUnknown, "00000122-0000-0000-C000-00000000004
 // The host's extension host object of a window (counted query pointer only).
 ZV_INTERFACE(IExtensionHost, IUnknown, "B8823205-8277-432E-A8EC-32AFBF58B5C4")
 virtual HRESULT STDMETHODCALLTYPE GetHostWindow(IUnknown** out) = 0;
+ZV_INTERFACE_END
+
+// ---------------------------------------------------------------------------------------
+// Text styles
+
+// A style over a range of a text element's characters (a link look, for example). The
+// host makes it (class = interface = its IID, through the plug-in core); AttachTo gives
+// it to a text element, which keeps it.
+ZV_INTERFACE(ILWTextStyle, IUnknown, "6C75C0AE-217A-41AE-8BB0-05E0C300C84E")
+virtual HRESULT STDMETHODCALLTYPE LoadThemeStyle(LPCWSTR themeStyle) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetStyleName(LPCWSTR name) = 0;
+virtual HRESULT STDMETHODCALLTYPE Enable(BOOL on) = 0;
+// Characters first..last (both included) of the element's text.
+virtual HRESULT STDMETHODCALLTYPE SetRange(LONG first, LONG last) = 0;
+virtual HRESULT STDMETHODCALLTYPE AttachTo(IUnknown* textElement) = 0;
 ZV_INTERFACE_END
 
 // ---------------------------------------------------------------------------------------

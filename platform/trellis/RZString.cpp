@@ -207,7 +207,10 @@ std::string NumberSpec(const FieldFormat& field, bool withPrecision = true) {
   if (field.zero) s += '0';
   if (field.alt) s += '#';
   if (field.width > 0) s += std::to_string(field.width);
-  if (withPrecision && field.precision >= 0) s += "." + std::to_string(field.precision);
+  if (withPrecision && field.precision >= 0) {
+    s += '.';
+    s += std::to_string(field.precision);
+  }
   return s;
 }
 

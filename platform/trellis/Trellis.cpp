@@ -268,6 +268,22 @@ bool ConvertXMLStrToRZData(std::u16string_view xml, IRZData** out) {
     return false;
   }
 }
+
+CRZStringW XmlContentPrefix(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'>': out += u"&gt;"; break;
+      case u'"': out += u"&quot;"; break;
+      case u'\'': out += u"&apos;"; break;
+      default: out += c;
+    }
+  }
+  return CRZStringW(out);
+}
 }  // namespace Util::Convert
 
 namespace TrellisStandin {

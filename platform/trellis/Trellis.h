@@ -47,4 +47,7 @@ namespace Util::Convert {
 // stays literal text); texts over 4 MiB (as UTF-8) and nesting deeper than 256 elements
 // are refused. false (out null) on malformed XML.
 bool ConvertXMLStrToRZData(std::u16string_view xml, IRZData** out);
+// text made safe as the content of a mark-up text: "&", "<", ">", '"' and "'" become
+// their entities; nothing else changes.
+CRZStringW XmlContentPrefix(std::u16string_view text);
 }  // namespace Util::Convert

@@ -228,4 +228,10 @@ TEST_F(TrellisTest, LogKeepsEntriesAndWritesOneLinePerEntry) {
   EXPECT_TRUE(TrellisStandin::LogLines().empty());
 }
 
+TEST(XmlContentPrefixTest, EscapesTheFiveMarkupCharactersAndNothingElse) {
+  EXPECT_EQ(Util::Convert::XmlContentPrefix(u"a<b>&\"c\" 'd' 中\n").str(),
+            u"a&lt;b&gt;&amp;&quot;c&quot; &apos;d&apos; 中\n");
+  EXPECT_EQ(Util::Convert::XmlContentPrefix(u"").str(), u"");
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "host/HostWorld.h"
+#include "host/LoopbackHttpServer.h"
 #include "host/WireBytes.h"
+#include "host/fakes/ChatFakes.h"
 #include "host/fakes/EJDataReportServiceFake.h"
 #include "host/fakes/PublishFakes.h"
 #include "coreaid/standin/CoreAidStandin.h"

@@ -13,9 +13,9 @@ using FactoryHandler = CChatFrameFactoryHandlerSink<CChatFrameFactoryExtEntry>;
 
 CChatFrameFactoryExtEntry::CChatFrameFactoryExtEntry() : m_titleSink(this) {
   RegisterCallback<FactoryHandler::kSlot_CreateChatSessionObject>(HandlerHolder(),
-                                                           &CChatFrameFactoryExtEntry::CreateChatSessionObject);
+                                                                  &CChatFrameFactoryExtEntry::CreateChatSessionObject);
   RegisterCallback<FactoryHandler::kSlot_CreateChatFrameObject>(HandlerHolder(),
-                                                         &CChatFrameFactoryExtEntry::CreateChatFrameObject);
+                                                                &CChatFrameFactoryExtEntry::CreateChatFrameObject);
   if (m_titleSink) CoreRegisterObject(IID_OF(IChatFrameFactoryEvt), GUID_NULL, nullptr, m_titleSink.Interface());
   RegisterCallback<TitleSink::kSlot_OnChatFrameTabTitle>(m_titleSink, &CChatFrameFactoryExtEntry::OnChatFrameTabTitle);
 }

@@ -1,10 +1,10 @@
 #include "chat/ChatFunctions.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ModuleWorldTest.h"
 #include "coreaid/standin/CoreAidStandin.h"
@@ -23,9 +23,12 @@ class CFrameTypeFake : public com::ComObject<IZVChatFrameTypeEx> {
   explicit CFrameTypeFake(DWORD uin) : m_uin(uin) {}
 #define ZV_RESERVED(n) \
   HRESULT STDMETHODCALLTYPE Reserved##n() override { return E_NOTIMPL; }
-  ZV_RESERVED(1) ZV_RESERVED(2) ZV_RESERVED(3) ZV_RESERVED(4) ZV_RESERVED(5) ZV_RESERVED(6) ZV_RESERVED(7)
+  ZV_RESERVED(1)
+  ZV_RESERVED(2) ZV_RESERVED(3) ZV_RESERVED(4) ZV_RESERVED(5) ZV_RESERVED(6) ZV_RESERVED(7)
 #undef ZV_RESERVED
-  DWORD STDMETHODCALLTYPE GetPeerUin() override { return m_uin; }
+      DWORD STDMETHODCALLTYPE GetPeerUin() override {
+    return m_uin;
+  }
 
  private:
   DWORD m_uin;
@@ -210,7 +213,9 @@ TEST_F(ChatFunctionsTest, TailConfigFailuresGiveEmptyTextAndTheirLogLine) {
       {"no content buffer", true, true, std::nullopt, {u"解析CSC失败2"}},
       {"empty content", true, true, "", {u"解析CSC失败3"}},
       {"malformed XML", true, true, "<MsgTail><Item text='x'/>", {u"解析CSC失败3"}},
-      {"DOCTYPE with an entity", true, true,
+      {"DOCTYPE with an entity",
+       true,
+       true,
        "<!DOCTYPE MsgTail [<!ENTITY e 'boom'>]><MsgTail><Item text='&e;'/></MsgTail>",
        {u"解析CSC失败3"}},
       {"no MsgTail", true, true, "<Config><Other/></Config>", {u"解析CSC失败4"}},

@@ -34,6 +34,25 @@ void CKeyedCallbackMap::RemoveKey(DWORD key) {
   // release reaches back into this map sees the key gone.
 }
 
+std::size_t CKeyedCallbackMap::RemoveCallback(IRZCallbackKey* callback) {
+  if (!callback) return 0;
+  // The removed references are released after the map is consistent again, as in RemoveKey.
+  std::vector<ComPtr<IRZCallbackKey>> released;
+  for (auto it = m_callbacks.begin(); it != m_callbacks.end();) {
+    std::vector<ComPtr<IRZCallbackKey>>& list = it->second;
+    for (auto held = list.begin(); held != list.end();) {
+      if (held->Get() == callback) {
+        released.push_back(std::move(*held));
+        held = list.erase(held);
+      } else {
+        ++held;
+      }
+    }
+    it = list.empty() ? m_callbacks.erase(it) : std::next(it);
+  }
+  return released.size();
+}
+
 void CKeyedCallbackMap::Clear() {
   std::map<DWORD, std::vector<ComPtr<IRZCallbackKey>>> released;
   released.swap(m_callbacks);

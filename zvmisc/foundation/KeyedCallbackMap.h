@@ -39,6 +39,11 @@ class CKeyedCallbackMap {
   // Releases the callbacks of key and forgets the key.
   void RemoveKey(DWORD key);
 
+  // Removes callback from the list of every key, releasing it once per key where it
+  // stood; a list left empty is dropped (its key stays recorded, see HasKey). Answers how
+  // many registrations were removed; nothing for a null callback.
+  std::size_t RemoveCallback(IRZCallbackKey* callback);
+
   // Releases every callback and forgets every key.
   void Clear();
 

@@ -112,4 +112,27 @@ TEST_F(KeyedCallbackMapTest, KeysAreRecordedWithoutCallbacksAndReleasedOnRemoveC
   EXPECT_EQ(b->RefCount(), 1) << "the destructor releases";
 }
 
+TEST_F(KeyedCallbackMapTest, RemoveCallbackTakesOneCallbackOutOfEveryKeyAndDropsEmptiedLists) {
+  CKeyedCallbackMap map;
+  auto a = Make("a"), b = Make("b");
+  map.AddCallback(1, a.Get());
+  map.AddCallback(2, a.Get());
+  map.AddCallback(2, b.Get());
+  ASSERT_EQ(a->RefCount(), 3);
+
+  EXPECT_EQ(map.RemoveCallback(a.Get()), 2u);
+  EXPECT_EQ(a->RefCount(), 1);  // one release per key where it stood
+  EXPECT_EQ(map.CallbackCount(1), 0u);
+  EXPECT_EQ(map.CallbackCount(2), 1u);
+  EXPECT_TRUE(map.HasKey(1));  // the request is still known, with nobody waiting
+  map.Fire(1, -2, nullptr);
+  map.Fire(2, -2, nullptr);
+  EXPECT_EQ(log, (std::vector<Call>{{"b", -2, 2, nullptr}}));
+
+  EXPECT_EQ(map.RemoveCallback(a.Get()), 0u);
+  EXPECT_EQ(map.RemoveCallback(nullptr), 0u);
+  map.AddCallback(1, a.Get());  // the emptied key takes callbacks again
+  EXPECT_EQ(map.CallbackCount(1), 1u);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -88,9 +89,20 @@ void BrightnessContrastTable(int brightness, int contrast, BYTE table[256]) {
 
 void ApplyTable(BYTE* bits, int width, int height, int stride, const BYTE table[256]) {
   if (!bits || width <= 0 || height <= 0) return;
+  const int n = width * 3;
   for (int y = 0; y < height; ++y) {
     BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int i = 0; i < width * 3; ++i) p[i] = table[p[i]];
+    // Eight bytes per load and store; the same shifts take a byte out and put its
+    // replacement back, so the byte order of the machine does not matter.
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t in;
+      std::memcpy(&in, p + i, 8);
+      std::uint64_t out = 0;
+      for (int k = 0; k < 64; k += 8) out |= static_cast<std::uint64_t>(table[(in >> k) & 0xFF]) << k;
+      std::memcpy(p + i, &out, 8);
+    }
+    for (; i < n; ++i) p[i] = table[p[i]];
   }
 }
 
@@ -271,23 +283,37 @@ void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) {
   }
 }
 
+namespace {
+
+ZV_VECTOR_CLONES void GreyRow(BYTE* p, int width) {
+  for (int x = 0; x < width; ++x, p += 3) {
+    const BYTE grey = static_cast<BYTE>((p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16);
+    p[0] = p[1] = p[2] = grey;
+  }
+}
+
+// 90 % of the grey, truncated: the double product of GreyDim's table, computed in place.
+ZV_VECTOR_CLONES void GreyDimRow(BYTE* p, int width) {
+  for (int x = 0; x < width; ++x, p += 3) {
+    const unsigned grey = (p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16;
+    p[0] = p[1] = p[2] = static_cast<BYTE>(static_cast<int>(grey) * 0.9);
+  }
+}
+
+ZV_VECTOR_CLONES void InvertRow(BYTE* p, int n) {
+  for (int i = 0; i < n; ++i) p[i] = static_cast<BYTE>(255 - p[i]);
+}
+
+}  // namespace
+
 void ToGrey(BYTE* bits, int width, int height, int stride) {
   if (!bits || width <= 0 || height <= 0) return;
-  for (int y = 0; y < height; ++y) {
-    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x, p += 3) {
-      const BYTE grey = static_cast<BYTE>((p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16);
-      p[0] = p[1] = p[2] = grey;
-    }
-  }
+  for (int y = 0; y < height; ++y) GreyRow(bits + static_cast<std::ptrdiff_t>(y) * stride, width);
 }
 
 void Invert(BYTE* bits, int width, int height, int stride) {
   if (!bits || width <= 0 || height <= 0) return;
-  for (int y = 0; y < height; ++y) {
-    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int i = 0; i < width * 3; ++i) p[i] = static_cast<BYTE>(255 - p[i]);
-  }
+  for (int y = 0; y < height; ++y) InvertRow(bits + static_cast<std::ptrdiff_t>(y) * stride, width * 3);
 }
 
 void SquareLevels(BYTE* bits, int width, int height, int stride) {
@@ -299,55 +325,94 @@ void SquareLevels(BYTE* bits, int width, int height, int stride) {
 
 namespace {
 
-// Box average along rows of [x0, x1) for rows [y0, y1): running integer sums (exact in
-// single precision), divided in single precision by the count of pixels inside the row.
-void BoxRows(const BYTE* src, BYTE* dst, int width, int stride, int radius, int x0, int x1, int y0, int y1) {
-  for (int y = y0; y < y1; ++y) {
-    const BYTE* s = src + static_cast<std::ptrdiff_t>(y) * stride;
-    BYTE* d = dst + static_cast<std::ptrdiff_t>(y) * stride;
-    int sum[3] = {0, 0, 0};
-    int lo = std::max(x0 - radius, 0), hi = std::min(x0 + radius, width - 1);
-    for (int x = lo; x <= hi; ++x)
-      for (int c = 0; c < 3; ++c) sum[c] += s[3 * x + c];
-    for (int x = x0; x < x1; ++x) {
-      const float count = static_cast<float>(hi - lo + 1);
-      for (int c = 0; c < 3; ++c) d[3 * x + c] = ClampTrunc(static_cast<float>(sum[c]) / count);
-      if (x - radius >= 0) {
-        for (int c = 0; c < 3; ++c) sum[c] -= s[3 * lo + c];
-        ++lo;
-      }
-      if (x + 1 + radius <= width - 1) {
-        ++hi;
-        for (int c = 0; c < 3; ++c) sum[c] += s[3 * hi + c];
-      }
-    }
+// Box averages are trunc(float(sum) / float(count)), sum the integer total of `count`
+// bytes. For count <= kExactBoxCount this is floor(sum / count) (a quotient that is not
+// a whole number lies at least 1 / count below the next one, more than half a float step
+// at 255), and floor(sum / count) is (sum * BoxReciprocal(count)) >> 24 for every sum up
+// to 255 * count (the reciprocal's excess adds less than 1 / count; the product stays
+// below 2^32). Larger counts keep the float division itself.
+constexpr int kExactBoxCount = 256;
+
+inline std::uint32_t BoxReciprocal(int count) {
+  return ((1u << 24) + static_cast<std::uint32_t>(count) - 1) / static_cast<std::uint32_t>(count);
+}
+
+inline BYTE BoxAverage(std::uint32_t sum, int count) {
+  if (count <= kExactBoxCount) return static_cast<BYTE>((sum * BoxReciprocal(count)) >> 24);
+  return ClampTrunc(static_cast<float>(static_cast<int>(sum)) / static_cast<float>(count));
+}
+
+ZV_VECTOR_CLONES void DivideRow(const std::uint32_t* sum, BYTE* out, int n, int count) {
+  if (count <= kExactBoxCount) {
+    const std::uint32_t m = BoxReciprocal(count);
+    for (int i = 0; i < n; ++i) out[i] = static_cast<BYTE>((sum[i] * m) >> 24);
+  } else {
+    const float c = static_cast<float>(count);
+    for (int i = 0; i < n; ++i) out[i] = ClampTrunc(static_cast<float>(static_cast<int>(sum[i])) / c);
   }
 }
 
-// Box average along columns for the bytes [bx0, bx1) of rows [y0, y1), reading src.
-void BoxColumns(const BYTE* src, BYTE* dst, int height, int stride, int radius, int bx0, int bx1, int y0, int y1) {
-  const int n = bx1 - bx0;
-  if (n <= 0) return;
-  std::vector<int> sum(n, 0);
-  int lo = std::max(y0 - radius, 0), hi = std::min(y0 + radius, height - 1);
-  for (int y = lo; y <= hi; ++y) {
-    const BYTE* s = src + static_cast<std::ptrdiff_t>(y) * stride + bx0;
-    for (int i = 0; i < n; ++i) sum[i] += s[i];
+ZV_VECTOR_CLONES void WidenRow(const BYTE* s, std::uint32_t* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = s[i];
+}
+
+ZV_VECTOR_CLONES void AddRow(std::uint32_t* __restrict a, const std::uint32_t* __restrict b, int n) {
+  for (int i = 0; i < n; ++i) a[i] += b[i];
+}
+
+// out[i] = a[i] + a[i + shift]: the next level of the doubling, into the other buffer.
+ZV_VECTOR_CLONES void NextLevel(std::uint32_t* __restrict out, const std::uint32_t* __restrict a, int shift, int n) {
+  for (int i = 0; i < n; ++i) out[i] = a[i] + a[i + shift];
+}
+
+ZV_VECTOR_CLONES void AddBytes(std::uint32_t* a, const BYTE* b, int n) {
+  for (int i = 0; i < n; ++i) a[i] += b[i];
+}
+
+ZV_VECTOR_CLONES void SubtractBytes(std::uint32_t* a, const BYTE* b, int n) {
+  for (int i = 0; i < n; ++i) a[i] -= b[i];
+}
+
+// The row pass of the box blur for one row: out[3 * (x - x0) + c] is the average of the
+// pixels of [x - radius, x + radius] inside the row, for x in [x0, x1). `level` and `sum`
+// and `spare` (swapped) and `sum` are work rows of at least 3 * (x1 - x0 + 2 * radius)
+// entries.
+void BoxRow(const BYTE* s, BYTE* out, int width, int radius, int x0, int x1, std::uint32_t* level,
+            std::uint32_t* spare, std::uint32_t* sum) {
+  const int size = 2 * radius + 1;
+  // Pixels whose whole window lies in the row.
+  const int i0 = std::max(x0, radius), i1 = std::min(x1, width - radius);
+  if (i1 > i0) {
+    // Window sums by doubling: level holds sums of 2^b consecutive pixels; the set bits
+    // of size pick the levels that make up the window, left to right.
+    const int n = 3 * (i1 - i0);
+    int valid = n + 3 * (size - 1);  // entries of level that are whole sums
+    WidenRow(s + 3 * (i0 - radius), level, valid);
+    std::fill(sum, sum + n, 0u);
+    int offset = 0;
+    for (int span = 1; span <= size; span *= 2) {
+      if (size & span) {
+        AddRow(sum, level + 3 * offset, n);
+        offset += span;
+      }
+      if (2 * span > size) break;
+      valid -= 3 * span;
+      NextLevel(spare, level, 3 * span, valid);
+      std::swap(level, spare);
+    }
+    DivideRow(sum, out + 3 * (i0 - x0), n, size);
   }
-  for (int y = y0; y < y1; ++y) {
-    const float count = static_cast<float>(hi - lo + 1);
-    BYTE* d = dst + static_cast<std::ptrdiff_t>(y) * stride + bx0;
-    for (int i = 0; i < n; ++i) d[i] = ClampTrunc(static_cast<float>(sum[i]) / count);
-    if (y - radius >= 0) {
-      const BYTE* s = src + static_cast<std::ptrdiff_t>(lo) * stride + bx0;
-      for (int i = 0; i < n; ++i) sum[i] -= s[i];
-      ++lo;
+  // Pixels near the ends, whose windows are cut by the row's ends.
+  for (int x = x0; x < x1; ++x) {
+    if (x >= i0 && x < i1) {
+      x = i1 - 1;
+      continue;
     }
-    if (y + 1 + radius <= height - 1) {
-      ++hi;
-      const BYTE* s = src + static_cast<std::ptrdiff_t>(hi) * stride + bx0;
-      for (int i = 0; i < n; ++i) sum[i] += s[i];
-    }
+    const int lo = std::max(x - radius, 0), hi = std::min(x + radius, width - 1);
+    std::uint32_t total[3] = {0, 0, 0};
+    for (int k = lo; k <= hi; ++k)
+      for (int c = 0; c < 3; ++c) total[c] += s[3 * k + c];
+    for (int c = 0; c < 3; ++c) out[3 * (x - x0) + c] = BoxAverage(total[c], hi - lo + 1);
   }
 }
 
@@ -368,11 +433,44 @@ void BoxBlurRect(BYTE* bits, int width, int height, int stride, int size, int le
   bottom = std::clamp(bottom, 0, height);
   if (left == right || top == bottom) return;
   const int radius = size / 2;
-  // The row pass writes a copy of the buffer (bytes, truncated); the column pass reads
-  // it, so column neighbours outside the rectangle contribute their unblurred bytes.
-  std::vector<BYTE> copy(bits, bits + static_cast<std::size_t>(stride) * height);
-  BoxRows(bits, copy.data(), width, stride, radius, left, right, top, bottom);
-  BoxColumns(copy.data(), bits, height, stride, radius, 3 * left, 3 * right, top, bottom);
+  // Separable: the row pass makes bytes (truncated averages) of the rectangle's rows; the
+  // column pass averages them down the columns, where rows outside the rectangle count
+  // with their unblurred bytes. The row results live in a ring of the rows the column
+  // window still needs: a buffer row is written only after the row pass has read it and
+  // every later row it feeds, so no copy of the picture is needed.
+  const int n = 3 * (right - left);
+  const int rectRows = bottom - top;
+  const int ringRows = radius < rectRows / 2 ? 2 * radius + 2 : rectRows;
+  std::vector<BYTE> ring(static_cast<std::size_t>(ringRows) * n);
+  const std::size_t work = 3 * (static_cast<std::size_t>(right - left) + 2 * static_cast<std::size_t>(radius));
+  std::vector<std::uint32_t> level(work), spare(work), rowSum(work), colSum(n, 0u);
+  auto rowOf = [&](int y) -> BYTE* { return bits + static_cast<std::ptrdiff_t>(y) * stride; };
+  auto ringOf = [&](int y) -> BYTE* { return ring.data() + static_cast<std::size_t>((y - top) % ringRows) * n; };
+  // The row the column pass reads for buffer row y (computing it on first use).
+  int computed = top;  // rows [top, computed) of the rectangle have their row pass done
+  auto source = [&](int y) -> const BYTE* {
+    if (y < top || y >= bottom) return rowOf(y) + 3 * left;
+    while (computed <= y) {
+      BoxRow(rowOf(computed), ringOf(computed), width, radius, left, right, level.data(), spare.data(),
+             rowSum.data());
+      ++computed;
+    }
+    return ringOf(y);
+  };
+  int lo = std::max(top - radius, 0), hi = std::min(top + radius, height - 1);
+  for (int y = lo; y <= hi; ++y) AddBytes(colSum.data(), source(y), n);
+  for (int y = top; y < bottom; ++y) {
+    // Every row the window of y needs is done before y is overwritten.
+    DivideRow(colSum.data(), rowOf(y) + 3 * left, n, hi - lo + 1);
+    if (y - radius >= 0) {
+      SubtractBytes(colSum.data(), source(lo), n);
+      ++lo;
+    }
+    if (y + 1 + radius <= height - 1) {
+      ++hi;
+      AddBytes(colSum.data(), source(hi), n);
+    }
+  }
 }
 
 double PowInt(double x, int n) {
@@ -517,13 +615,7 @@ int GreyDim(CxImage* picture) {
   for (int g = 0; g < 256; ++g) table[g] = static_cast<BYTE>(g * 0.9);
   if (picture->GetBpp() == 24) {
     // Same result as the per-pixel colour access, on the rows directly.
-    for (int y = 0; y < h; ++y) {
-      BYTE* p = picture->GetBits(y);
-      for (int x = 0; x < w; ++x, p += 3) {
-        const unsigned grey = (p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16;
-        p[0] = p[1] = p[2] = table[grey];
-      }
-    }
+    for (int y = 0; y < h; ++y) GreyDimRow(picture->GetBits(y), w);
     return 1;
   }
   for (int y = 0; y < h; ++y)

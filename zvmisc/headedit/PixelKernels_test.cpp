@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -303,6 +305,208 @@ TEST(PictureKernels, DistortionsKeepOutsideAndRefuseMismatchedSource) {
   EXPECT_EQ(squeezed.GetPixelColor(14, 10).rgbBlue, 160);  // 2 / 1.4 * 4 + 0.5 = 6.2 -> 16
   CxImage small(5, 5, 24);
   EXPECT_EQ(PixelKernels::BulgeDistort(&img, &small), 0);
+}
+
+// ---- Equivalence with the straightforward kernels these replaced. The reference copies
+// below are the plain loops, kept verbatim; the fast kernels must match them bit for bit
+// on every width (odd ones included), padding and parameter.
+
+namespace reference {
+
+inline BYTE ClampTrunc(float v) { return static_cast<BYTE>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v); }
+
+void ApplyTable(BYTE* bits, int width, int height, int stride, const BYTE table[256]) {
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int i = 0; i < width * 3; ++i) p[i] = table[p[i]];
+  }
+}
+
+void ToGrey(BYTE* bits, int width, int height, int stride) {
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, p += 3) {
+      const BYTE grey = static_cast<BYTE>((p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16);
+      p[0] = p[1] = p[2] = grey;
+    }
+  }
+}
+
+void GreyDim(BYTE* bits, int width, int height, int stride) {
+  BYTE table[256];
+  for (int g = 0; g < 256; ++g) table[g] = static_cast<BYTE>(g * 0.9);
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, p += 3) {
+      const unsigned grey = (p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16;
+      p[0] = p[1] = p[2] = table[grey];
+    }
+  }
+}
+
+void Invert(BYTE* bits, int width, int height, int stride) {
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int i = 0; i < width * 3; ++i) p[i] = static_cast<BYTE>(255 - p[i]);
+  }
+}
+
+void BoxRows(const BYTE* src, BYTE* dst, int width, int stride, int radius, int x0, int x1, int y0, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const BYTE* s = src + static_cast<std::ptrdiff_t>(y) * stride;
+    BYTE* d = dst + static_cast<std::ptrdiff_t>(y) * stride;
+    int sum[3] = {0, 0, 0};
+    int lo = std::max(x0 - radius, 0), hi = std::min(x0 + radius, width - 1);
+    for (int x = lo; x <= hi; ++x)
+      for (int c = 0; c < 3; ++c) sum[c] += s[3 * x + c];
+    for (int x = x0; x < x1; ++x) {
+      const float count = static_cast<float>(hi - lo + 1);
+      for (int c = 0; c < 3; ++c) d[3 * x + c] = ClampTrunc(static_cast<float>(sum[c]) / count);
+      if (x - radius >= 0) {
+        for (int c = 0; c < 3; ++c) sum[c] -= s[3 * lo + c];
+        ++lo;
+      }
+      if (x + 1 + radius <= width - 1) {
+        ++hi;
+        for (int c = 0; c < 3; ++c) sum[c] += s[3 * hi + c];
+      }
+    }
+  }
+}
+
+void BoxColumns(const BYTE* src, BYTE* dst, int height, int stride, int radius, int bx0, int bx1, int y0, int y1) {
+  const int n = bx1 - bx0;
+  if (n <= 0) return;
+  std::vector<int> sum(n, 0);
+  int lo = std::max(y0 - radius, 0), hi = std::min(y0 + radius, height - 1);
+  for (int y = lo; y <= hi; ++y) {
+    const BYTE* s = src + static_cast<std::ptrdiff_t>(y) * stride + bx0;
+    for (int i = 0; i < n; ++i) sum[i] += s[i];
+  }
+  for (int y = y0; y < y1; ++y) {
+    const float count = static_cast<float>(hi - lo + 1);
+    BYTE* d = dst + static_cast<std::ptrdiff_t>(y) * stride + bx0;
+    for (int i = 0; i < n; ++i) d[i] = ClampTrunc(static_cast<float>(sum[i]) / count);
+    if (y - radius >= 0) {
+      const BYTE* s = src + static_cast<std::ptrdiff_t>(lo) * stride + bx0;
+      for (int i = 0; i < n; ++i) sum[i] -= s[i];
+      ++lo;
+    }
+    if (y + 1 + radius <= height - 1) {
+      ++hi;
+      const BYTE* s = src + static_cast<std::ptrdiff_t>(hi) * stride + bx0;
+      for (int i = 0; i < n; ++i) sum[i] += s[i];
+    }
+  }
+}
+
+void BoxBlurRect(BYTE* bits, int width, int height, int stride, int size, int left, int top, int right,
+                 int bottom) {
+  if (!bits || width <= 0 || height <= 0 || size < 3 || size % 2 == 0) return;
+  if (left > right || top > bottom) return;
+  left = std::clamp(left, 0, width);
+  right = std::clamp(right, 0, width);
+  top = std::clamp(top, 0, height);
+  bottom = std::clamp(bottom, 0, height);
+  if (left == right || top == bottom) return;
+  const int radius = size / 2;
+  std::vector<BYTE> copy(bits, bits + static_cast<std::size_t>(stride) * height);
+  BoxRows(bits, copy.data(), width, stride, radius, left, right, top, bottom);
+  BoxColumns(copy.data(), bits, height, stride, radius, 3 * left, 3 * right, top, bottom);
+}
+
+}  // namespace reference
+
+// A buffer of random bytes (padding included, so a kernel writing the padding shows).
+std::vector<BYTE> RandomBuffer(int stride, int height, std::uint32_t seed) {
+  std::vector<BYTE> buf(static_cast<std::size_t>(stride) * height);
+  std::uint32_t state = seed * 2654435761u + 1;
+  for (BYTE& b : buf) {
+    state = state * 1664525u + 1013904223u;
+    b = static_cast<BYTE>(state >> 24);
+  }
+  return buf;
+}
+
+int StrideOf(int width) { return (width * 3 + 3) / 4 * 4; }
+
+TEST(KernelEquivalence, BoxAverageDivisionIsExactForEveryReachableSum) {
+  // The box blur's multiply-and-shift against the float division, for every count it
+  // uses the shortcut for and every sum of that many bytes.
+  for (std::uint32_t count = 1; count <= 256; ++count) {
+    const std::uint32_t m = ((1u << 24) + count - 1) / count;
+    const float fc = static_cast<float>(count);
+    for (std::uint32_t sum = 0; sum <= 255 * count; ++sum) {
+      const BYTE viaFloat = reference::ClampTrunc(static_cast<float>(sum) / fc);
+      if (static_cast<BYTE>((sum * m) >> 24) != viaFloat) {
+        FAIL() << "sum " << sum << " count " << count;
+      }
+    }
+  }
+}
+
+TEST(KernelEquivalence, TableGreyInvertMatchThePlainLoops) {
+  BYTE table[256];
+  for (int v = 0; v < 256; ++v) table[v] = static_cast<BYTE>((v * 37 + 11) ^ (v >> 3));
+  for (int width : {1, 2, 3, 5, 8, 15, 16, 17, 31, 33, 64, 100, 799}) {
+    const int stride = StrideOf(width) + (width % 3 == 0 ? 4 : 0), height = 7;
+    const std::vector<BYTE> input = RandomBuffer(stride, height, static_cast<std::uint32_t>(width));
+    struct Kernel {
+      const char* name;
+      void (*fast)(BYTE*, int, int, int);
+      void (*plain)(BYTE*, int, int, int);
+    };
+    static const BYTE* t;
+    t = table;
+    const Kernel kernels[] = {
+        {"table", [](BYTE* b, int w, int h, int s) { PixelKernels::ApplyTable(b, w, h, s, t); },
+         [](BYTE* b, int w, int h, int s) { reference::ApplyTable(b, w, h, s, t); }},
+        {"grey", PixelKernels::ToGrey, reference::ToGrey},
+        {"invert", PixelKernels::Invert, reference::Invert},
+    };
+    for (const Kernel& k : kernels) {
+      std::vector<BYTE> fast = input, plain = input;
+      k.fast(fast.data(), width, height, stride);
+      k.plain(plain.data(), width, height, stride);
+      EXPECT_EQ(fast, plain) << k.name << " width " << width;
+    }
+    CxImage img(width, height, 24);
+    for (int y = 0; y < height; ++y) std::memcpy(img.GetBits(y), input.data() + y * stride, width * 3);
+    std::vector<BYTE> plain(static_cast<std::size_t>(width) * 3 * height);
+    for (int y = 0; y < height; ++y) std::memcpy(plain.data() + y * width * 3, img.GetBits(y), width * 3);
+    reference::GreyDim(plain.data(), width, height, width * 3);
+    PixelKernels::GreyDim(&img);
+    EXPECT_EQ(Bytes(img), plain) << "grey dim width " << width;
+  }
+}
+
+TEST(KernelEquivalence, BoxBlurMatchesThePlainTwoPassBlur) {
+  struct Case {
+    int width, height, size, left, top, right, bottom;
+  };
+  const Case cases[] = {
+      {1, 1, 3, 0, 0, 1, 1},        {2, 9, 3, 0, 0, 2, 9},         {17, 13, 5, 0, 0, 17, 13},
+      {33, 20, 21, 0, 0, 33, 20},   {48, 48, 5, 0, 0, 48, 48},     {48, 48, 21, 0, 0, 48, 48},
+      {10, 10, 21, 0, 0, 10, 10},   {9, 40, 61, 0, 0, 9, 40},      {64, 31, 7, 5, 3, 50, 29},
+      {64, 31, 21, 20, 10, 22, 11}, {40, 40, 9, 0, 0, 40, 1},      {40, 40, 9, 0, 39, 40, 40},
+      {799, 6, 5, 0, 0, 799, 6},    {30, 600, 601, 0, 0, 30, 600}, {600, 3, 551, 0, 0, 600, 3},
+      {25, 25, 3, 24, 24, 25, 25},  {25, 25, 11, 3, 0, 4, 25},
+  };
+  std::uint32_t seed = 7;
+  for (const Case& c : cases) {
+    const int stride = StrideOf(c.width);
+    const std::vector<BYTE> input = RandomBuffer(stride, c.height, seed++);
+    std::vector<BYTE> fast = input, plain = input;
+    PixelKernels::BoxBlurRect(fast.data(), c.width, c.height, stride, c.size, c.left, c.top, c.right, c.bottom);
+    reference::BoxBlurRect(plain.data(), c.width, c.height, stride, c.size, c.left, c.top, c.right, c.bottom);
+    EXPECT_EQ(fast, plain) << c.width << "x" << c.height << " size " << c.size << " rect " << c.left << ","
+                           << c.top << "," << c.right << "," << c.bottom;
+  }
+  // Flat areas and extremes: all-255 stays 255 through both divisions.
+  std::vector<BYTE> white(StrideOf(20) * 20, 255), plain = white;
+  PixelKernels::BoxBlur(white.data(), 20, 20, StrideOf(20), 9);
+  reference::BoxBlurRect(plain.data(), 20, 20, StrideOf(20), 9, 0, 0, 20, 20);
+  EXPECT_EQ(white, plain);
 }
 
 }  // namespace

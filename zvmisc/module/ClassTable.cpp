@@ -9,10 +9,13 @@
 #include "chat/ZVChatFramePanelCtrlLogic.h"
 #include "chat/ZVChatFrameType.h"
 #include "chat/ZVChatSession.h"
+#include "contacts/MsgRouteFilterExtEntry.h"
 #include "module/ClassIds.h"
 #include "module/ModuleTesting.h"
 #include "module/ZVMiscModule.h"
 #include "publish/SharePicCheckBtnExtEntry.h"
+#include "publish/VerifyCodePicDownload.h"
+#include "publish/ZVVerifyCodeWnd.h"
 
 namespace zvmisc {
 namespace {
@@ -24,8 +27,16 @@ struct BuiltClass {
   InstanceCreator create;
 };
 const BuiltClass kBuiltClasses[] = {
-    {"", nullptr},
     {"CSharePicCheckBtnExtEntry", &com::CreateComInstance<CSharePicCheckBtnExtEntry>},
+    {"CVerifyCodePicDownload", &com::CreateComInstance<CVerifyCodePicDownload>},
+    {"CZVVerifyCodeWnd", &com::CreateComInstance<CZVVerifyCodeWnd>},
+    {"CZVChatSession", &com::CreateComInstance<CZVChatSession>},
+    {"CZVChatFrameType", &com::CreateComInstance<CZVChatFrameType>},
+    {"CChatFrameTypeExtEntry", &com::CreateComInstance<CChatFrameTypeExtEntry>},
+    {"CChatFrameFactoryExtEntry", &com::CreateComInstance<CChatFrameFactoryExtEntry>},
+    {"CZVChatFramePanelCtrlLogic", &com::CreateComInstance<CZVChatFramePanelCtrlLogic>},
+    {"CZVChatFrameMsgCtrlLogic", &com::CreateComInstance<CZVChatFrameMsgCtrlLogic>},
+    {"CMsgRouteFilterExtEntry", &com::CreateComInstance<CMsgRouteFilterExtEntry>},
 };
 
 InstanceCreator CreatorOf(const char* name) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "com/Com.h"
 
@@ -19,8 +20,16 @@ void SetBuddy(DWORD uin, bool buddy = true);
 constexpr DWORD kStatusOnline = 10;
 constexpr DWORD kStatusOffline = 20;
 void SetStatus(DWORD uin, DWORD status, std::u16string text = {});
+// The addresses Util::URL::OpenUrlInIM opened, in order (nothing is really opened).
+const std::vector<std::u16string>& OpenedUrls();
+// The host's stranger list, relation types (unset: 0) and the own automatic reply text
+// (empty: none).
+void SetStranger(DWORD uin, bool stranger = true);
+void SetRType(DWORD uin, DWORD type);
+void SetAutoReplyContent(std::u16string text);
 
-// Self uin back to kDefaultSelfUin, both lists and the statuses empty.
+// Self uin back to kDefaultSelfUin; every list, the statuses, the relation types and the
+// automatic reply text empty.
 void Reset();
 
 }  // namespace CoreAidStandin

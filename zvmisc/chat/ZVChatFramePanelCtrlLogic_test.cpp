@@ -1,0 +1,100 @@
+#include "chat/ZVChatFramePanelCtrlLogic.h"
+
+#include "chat/ChatWorldTest.h"
+
+namespace {
+
+class ZVChatFramePanelCtrlLogicTest : public ChatWorldTest {
+ protected:
+  void SetUp() override {
+    ChatWorldTest::SetUp();
+    m_frameType = MakeFrameType();
+    m_panel = World().Create<IChatFramePanelCtrlLogic>(ClassIds::CZVChatFramePanelCtrlLogic);
+    if (m_panel) m_panel->Initialize(m_frameType.Get(), 0);
+  }
+  void TearDown() override {
+    m_panel.Reset();
+    m_frameType.Reset();
+    ChatWorldTest::TearDown();
+  }
+  ComPtr<IUnknown> m_frameType;
+  ComPtr<IChatFramePanelCtrlLogic> m_panel;
+};
+
+TEST_F(ZVChatFramePanelCtrlLogicTest, TitlesTheWindowWithTheCombinedNameAndTheIcons) {
+  ASSERT_TRUE(m_panel);
+  Chat().Last().panelDefault->m_titleResult = S_FALSE;
+  ZelvoStandin::SetAccountInfo(kPeer, u"Ada", u"Ada (ada.l)", u"ada.l");
+  ComPtr<host::CChatTitleFake> title = com::MakeCom<host::CChatTitleFake>();
+  EXPECT_EQ(m_panel->SetFrameTitle(title.Get()), S_FALSE) << "the default logic's result";
+  EXPECT_EQ(title->m_text, u"Ada (ada.l)");
+  EXPECT_EQ(title->m_largeIcon, u"ZVMiscres:Zelvo\\ZVTitleIcon\\ZelvoIcon32.ico");
+  EXPECT_EQ(title->m_smallIcon, u"ZVMiscres:Zelvo\\ZVTitleIcon\\ZelvoIcon16.ico");
+  EXPECT_EQ(Chat().Last().panelDefault->CallCount("SetFrameTitle"), 1u);
+
+  ZelvoStandin::SetAccountInfo(kPeer, nullptr);
+  ComPtr<host::CChatTitleFake> unknown = com::MakeCom<host::CChatTitleFake>();
+  unknown->m_text = u"stale";
+  m_panel->SetFrameTitle(unknown.Get());
+  EXPECT_EQ(unknown->m_text, u"") << "an unknown peer gets an empty title, the icons all the same";
+  EXPECT_FALSE(unknown->m_smallIcon.empty());
+  EXPECT_EQ(m_panel->SetFrameTitle(nullptr), E_INVALIDARG);
+}
+
+TEST_F(ZVChatFramePanelCtrlLogicTest, TheMessageAreaGetsAnInitialisedMessageLogic) {
+  ComPtr<host::CMsgAreaFake> area = com::MakeCom<host::CMsgAreaFake>();
+  EXPECT_EQ(m_panel->CreateAreaLogic(static_cast<IChatMsgArea*>(area.Get())), S_OK);
+  ComPtr<IChatFrameMsgCtrlLogic> logic = QueryAs<IChatFrameMsgCtrlLogic>(area->m_logic.Get());
+  ASSERT_TRUE(logic) << "the area holds the module's message logic";
+  EXPECT_TRUE(QueryAs<IZVChatFrameMsgOwn>(logic.Get()));
+  host::CMsgLogicDefaultFake* msgDefault = Chat().Last().msgDefault.Get();
+  ASSERT_TRUE(msgDefault);
+  EXPECT_EQ(msgDefault->FrameType(), m_frameType.Get());
+  EXPECT_EQ(msgDefault->CallCount("SetMsgHostObject"), 1u);
+  EXPECT_EQ(Chat().Last().msgHostObject->CallCount("SetFrameType"), 1u);
+  EXPECT_EQ(Chat().Last().panelDefault->CallCount("CreateAreaLogic"), 0u);
+  logic.Reset();
+  area.Reset();
+  Chat().Clear();
+}
+
+TEST_F(ZVChatFramePanelCtrlLogicTest, AreasWithoutAModuleLogicGoToTheDefaultLogic) {
+  Chat().Last().panelDefault->m_areaResult = S_FALSE;
+  ComPtr<host::CChatAreaFake<IChatSidebarArea>> sidebar = com::MakeCom<host::CChatAreaFake<IChatSidebarArea>>();
+  EXPECT_EQ(m_panel->CreateAreaLogic(static_cast<IChatSidebarArea*>(sidebar.Get())), S_FALSE);
+  EXPECT_FALSE(sidebar->m_logic);
+  ComPtr<IUnknown> plain = Bag();
+  EXPECT_EQ(m_panel->CreateAreaLogic(plain.Get()), S_FALSE);
+
+  // A message logic that cannot be completed is dropped and the area tried further.
+  World().UnregisterHostClass(IID_OF(IChatMsgHostObject));
+  ComPtr<host::CMsgAreaFake> area = com::MakeCom<host::CMsgAreaFake>();
+  EXPECT_EQ(m_panel->CreateAreaLogic(static_cast<IChatMsgArea*>(area.Get())), S_FALSE);
+  EXPECT_FALSE(area->m_logic);
+  EXPECT_EQ(Chat().Last().panelDefault->CallCount("CreateAreaLogic"), 3u);
+  EXPECT_EQ(m_panel->CreateAreaLogic(nullptr), E_INVALIDARG);
+}
+
+TEST_F(ZVChatFramePanelCtrlLogicTest, DefaultSizesComeFromTheTempChatConfiguration) {
+  SIZE size{1, 1};
+  EXPECT_EQ(m_panel->GetDefaultSizeWithSidebar(0, &size), S_OK);
+  EXPECT_EQ(size.cx, 730);
+  EXPECT_EQ(size.cy, 560);
+  EXPECT_EQ(m_panel->GetDefaultSidebarSize(&size), S_OK);
+  EXPECT_EQ(size.cx, 190);
+  EXPECT_EQ(m_panel->GetDefaultSizeWithSidebar(0, nullptr), E_INVALIDARG);
+  EXPECT_EQ(m_panel->GetDefaultSidebarSize(nullptr), E_INVALIDARG);
+
+  ComPtr<IRZData> partial = Bag();
+  partial->SetDWord(u"SidebarDefaultWidth", 200);
+  TrellisStandin::SetConfigFieldData(u"platform", u"TempChatAIOCfg", partial.Get());
+  EXPECT_EQ(m_panel->GetDefaultSidebarSize(&size), S_OK);
+  EXPECT_EQ(size.cx, 200);
+  EXPECT_EQ(size.cy, 0) << "a missing field gives 0";
+
+  TrellisStandin::ClearConfig();
+  EXPECT_EQ(m_panel->GetDefaultSizeWithSidebar(0, &size), E_FAIL);
+  EXPECT_EQ(m_panel->GetDefaultSidebarSize(&size), E_FAIL);
+}
+
+}  // namespace

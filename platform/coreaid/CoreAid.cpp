@@ -17,7 +17,6 @@ struct State {
   std::set<DWORD> strangers;
   std::map<DWORD, DWORD> rtypes;
   std::u16string autoReply;
-  std::vector<std::u16string> openedUrls;
 };
 State& S() {
   static State state;
@@ -71,20 +70,7 @@ BOOL GetAutoRelyContent(CRZStringW* text) {
 }  // namespace Self
 }  // namespace Util::Contact
 
-namespace Util::URL {
-BOOL OpenUrlInIM(LPCWSTR address, DWORD level, LPCWSTR extra) {
-  const std::u16string url = address ? address : u"";
-  Standin::Record("coreaid", "Util::URL::OpenUrlInIM",
-                  "url=" + Util::Convert::Utf16ToUtf8(url).str() + ", level=" + std::to_string(level) +
-                      ", extra=" + Util::Convert::Utf16ToUtf8(extra ? extra : u"").str());
-  if (url.empty()) return FALSE;
-  S().openedUrls.push_back(url);
-  return TRUE;
-}
-}  // namespace Util::URL
-
 namespace CoreAidStandin {
-const std::vector<std::u16string>& OpenedUrls() { return S().openedUrls; }
 void SetStatus(DWORD uin, DWORD status, std::u16string text) { S().statuses[uin] = {status, std::move(text)}; }
 void SetSelfUin(DWORD uin) { S().selfUin = uin; }
 void SetPrevented(DWORD uin, bool prevented) {

@@ -24,9 +24,3 @@ namespace Self {
 BOOL GetAutoRelyContent(CRZStringW* text);
 }  // namespace Self
 }  // namespace Util::Contact
-
-namespace Util::URL {
-// Opens address in the messenger's own browser window; level selects the window's
-// security level (0: the default), extra is passed to the page (empty for none).
-BOOL OpenUrlInIM(LPCWSTR address, DWORD level, LPCWSTR extra);
-}  // namespace Util::URL

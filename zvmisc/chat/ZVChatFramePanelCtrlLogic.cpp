@@ -2,6 +2,7 @@
 
 #include "chat/ChatFunctions.h"
 #include "chat/ZVChatFrameMsgCtrlLogic.h"
+#include "chat/ZVChatFrameToolbarCtrlLogic.h"
 #include "foundation/Paths.h"
 #include "foundation/PluginCore.h"
 #include "trellis/Trellis.h"
@@ -17,7 +18,7 @@ struct AreaRow {
 };
 const AreaRow kAreaRows[] = {
     {IID_OF(IChatProfileArea), nullptr},
-    {IID_OF(IChatToolbarArea), nullptr},
+    {IID_OF(IChatToolbarArea), &CreateZVChatFrameToolbarCtrlLogic},
     {IID_OF(IChatPromptArea), nullptr},
     {IID_OF(IChatSidebarArea), nullptr},
 };

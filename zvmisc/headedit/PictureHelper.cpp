@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
+#include <new>
 
 #include "canvex/Gdi.h"
 #include "headedit/PixelKernels.h"
@@ -25,31 +28,94 @@ bool SameShape(const CxImage* a, const CxImage* b) {
   return Valid24(a) && Valid24(b) && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight();
 }
 
+// A mask blend's result depends only on the picture byte and the mask byte (and the
+// blend's fixed parameters), so a large picture is blended through a table of all 65536
+// results, filled by the very same expression: identical bytes, one lookup per byte.
+// Small pictures, or a table that cannot be allocated, evaluate the expression directly.
+constexpr std::size_t kPairTableSize = 256 * 256;
+constexpr std::size_t kPairTableMinBytes = 32 * 1024;
+
+using PairTable = std::unique_ptr<BYTE[]>;
+
+// table[p << 8 | m] = fn(p, m); the inner loop runs over m so that it vectorises.
+template <class Fn>
+ZV_VECTOR_CLONES void FillPairTable(BYTE* table, const Fn& fn) {
+  for (int p = 0; p < 256; ++p) {
+    BYTE* row = table + (p << 8);
+    for (int m = 0; m < 256; ++m) row[m] = fn(p, m);
+  }
+}
+
+// A filled table for a picture of `bytes` colour bytes, or null to evaluate directly.
+template <class Fn>
+PairTable PairTableFor(std::size_t bytes, const Fn& fn) {
+  if (bytes < kPairTableMinBytes) return nullptr;
+  PairTable table(new (std::nothrow) BYTE[kPairTableSize]);
+  if (table) FillPairTable(table.get(), fn);
+  return table;
+}
+
+std::size_t ColourBytes(const CxImage* picture) {
+  return static_cast<std::size_t>(picture->GetWidth()) * 3 * picture->GetHeight();
+}
+
 // Calls fn(pictureByte&, maskByte) for every colour byte of two pictures of one shape.
 template <class Fn>
 int EachByte(CxImage* picture, CxImage* mask, Fn fn) {
   if (!SameShape(picture, mask)) return 0;
   const DWORD h = picture->GetHeight(), n = picture->GetWidth() * 3;
+  const PairTable table = PairTableFor(ColourBytes(picture), fn);
   for (DWORD y = 0; y < h; ++y) {
     BYTE* p = picture->GetBits(y);
     const BYTE* m = mask->GetBits(y);
-    for (DWORD i = 0; i < n; ++i) p[i] = fn(p[i], m[i]);
+    if (table) {
+      const BYTE* t = table.get();
+      for (DWORD i = 0; i < n; ++i) p[i] = t[(p[i] << 8) | m[i]];
+    } else {
+      for (DWORD i = 0; i < n; ++i) p[i] = fn(p[i], m[i]);
+    }
   }
   return 1;
 }
 
-// Calls fn(pictureByte, channel) for every colour byte (channel 0 B, 1 G, 2 R).
+// Blends whose result depends on the channel as well: fn(pictureByte, maskByte,
+// channel), one table per channel; the mask byte is the one at the picture byte's
+// offset, or the pixel's R byte for all three when maskRedOnly.
+template <class Fn>
+int EachByteByChannel(CxImage* picture, CxImage* mask, bool maskRedOnly, Fn fn) {
+  if (!SameShape(picture, mask)) return 0;
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  PairTable tables[3];
+  for (int c = 0; c < 3; ++c) {
+    tables[c] = PairTableFor(ColourBytes(picture), [&fn, c](int p, int m) { return fn(p, m, c); });
+    if (!tables[c]) break;
+  }
+  const bool useTables = tables[0] && tables[1] && tables[2];
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* m = mask->GetBits(y);
+    for (DWORD x = 0; x < w; ++x, p += 3, m += 3) {
+      for (int c = 0; c < 3; ++c) {
+        const BYTE mc = maskRedOnly ? m[2] : m[c];
+        p[c] = useTables ? tables[c][(p[c] << 8) | mc] : fn(p[c], mc, c);
+      }
+    }
+  }
+  return 1;
+}
+
+// Colour blends: fn(pictureByte, channel) through one 256-entry table per channel
+// (channel 0 B, 1 G, 2 R), filled by the expression itself.
 template <class Fn>
 int EachChannel(CxImage* picture, Fn fn) {
   if (!Valid24(picture)) return 0;
+  BYTE tables[3][256];
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) tables[c][v] = fn(static_cast<BYTE>(v), c);
   const DWORD h = picture->GetHeight(), w = picture->GetWidth();
   for (DWORD y = 0; y < h; ++y) {
     BYTE* p = picture->GetBits(y);
-    for (DWORD x = 0; x < w; ++x, p += 3) {
-      p[0] = fn(p[0], 0);
-      p[1] = fn(p[1], 1);
-      p[2] = fn(p[2], 2);
-    }
+    PixelKernels::ApplyChannelTablesRow(p, p, static_cast<int>(w), tables[0], tables[1], tables[2]);
   }
   return 1;
 }
@@ -59,12 +125,29 @@ template <class Fn>
 int EachGreyPixel(CxImage* picture, CxImage* mask, Fn fn) {
   if (!SameShape(picture, mask)) return 0;
   const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  const PairTable table = PairTableFor(static_cast<std::size_t>(w) * h, fn);
   for (DWORD y = 0; y < h; ++y) {
     BYTE* p = picture->GetBits(y);
     const BYTE* m = mask->GetBits(y);
-    for (DWORD x = 0; x < w; ++x, p += 3, m += 3) p[0] = p[1] = p[2] = fn(p[0], m[0]);
+    if (table) {
+      const BYTE* t = table.get();
+      for (DWORD x = 0; x < w; ++x, p += 3, m += 3) p[0] = p[1] = p[2] = t[(p[0] << 8) | m[0]];
+    } else {
+      for (DWORD x = 0; x < w; ++x, p += 3, m += 3) p[0] = p[1] = p[2] = fn(p[0], m[0]);
+    }
   }
   return 1;
+}
+
+// sqrt(p / 255) in single precision for every byte, for the soft light blend.
+const float* SqrtOfBytes() {
+  static const struct Table {
+    float v[256];
+    Table() {
+      for (int p = 0; p < 256; ++p) v[p] = std::sqrt(p / 255.0f);
+    }
+  } table;
+  return table.v;
 }
 
 inline BYTE Screen(int p, int m, double s) {
@@ -93,9 +176,10 @@ int CPictureHelper::OverlayWithMask(CxImage* picture, CxImage* mask, double s) {
 }
 
 int CPictureHelper::SoftLightWithMask(CxImage* picture, CxImage* mask, double s) {
-  return EachByte(picture, mask, [s](BYTE p, BYTE m) {
+  const float* roots = SqrtOfBytes();
+  return EachByte(picture, mask, [s, roots](BYTE p, BYTE m) {
     const float pf = p / 255.0f, mf = m / 255.0f;
-    const float d = mf <= 0.5f ? pf - pf * pf : std::sqrt(pf) - pf;
+    const float d = mf <= 0.5f ? pf - pf * pf : roots[p] - pf;
     const float x = pf + (2 * mf - 1) * d;
     return Mix(p, static_cast<int>(ClampTrunc(x * 255)), s);
   });
@@ -124,18 +208,11 @@ int CPictureHelper::ShadeWithMask(CxImage* picture, CxImage* mask) {
 }
 
 int CPictureHelper::TintWithMask(CxImage* picture, CxImage* mask, BYTE r, BYTE g, BYTE b) {
-  if (!SameShape(picture, mask)) return 0;
   const int colour[3] = {b, g, r};
-  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
-  for (DWORD y = 0; y < h; ++y) {
-    BYTE* p = picture->GetBits(y);
-    const BYTE* m = mask->GetBits(y);
-    for (DWORD x = 0; x < w * 3; ++x) {
-      const float mf = m[x] / 255.0f;
-      p[x] = ClampTrunc(mf * colour[x % 3] + (1 - mf) * p[x]);
-    }
-  }
-  return 1;
+  return EachByteByChannel(picture, mask, false, [colour](BYTE p, BYTE m, int c) {
+    const float mf = m / 255.0f;
+    return ClampTrunc(mf * colour[c] + (1 - mf) * p);
+  });
 }
 
 int CPictureHelper::WhitenWithMask(CxImage* picture, CxImage* mask) {
@@ -145,18 +222,33 @@ int CPictureHelper::WhitenWithMask(CxImage* picture, CxImage* mask) {
   });
 }
 
+namespace {
+
+ZV_VECTOR_CLONES void MixThroughMaskRow(BYTE* p, const BYTE* o, const BYTE* a, DWORD n) {
+  for (DWORD i = 0; i < n; ++i) {
+    const float af = a[i] / 255.0f;
+    p[i] = ClampTrunc(af * o[i] + (1 - af) * p[i]);
+  }
+}
+
+// Alpha 0 and 255 need no branch: s * 0 / 255.0 + d * 1.0 is d and s * 255 / 255.0 +
+// d * 0.0 is s, exactly, in double.
+ZV_VECTOR_CLONES void BlendByAlphaRow(BYTE* d, const BYTE* s, const BYTE* a, LONG x0, LONG x1) {
+  for (LONG x = x0; x < x1; ++x) {
+    const int av = a[3 * x];
+    for (int c = 0; c < 3; ++c) {
+      const LONG i = 3 * x + c;
+      d[i] = ClampTrunc(s[i] * av / 255.0 + d[i] * (1 - av / 255.0));
+    }
+  }
+}
+
+}  // namespace
+
 int CPictureHelper::MixThroughMask(CxImage* picture, CxImage* overlay, CxImage* alpha) {
   if (!SameShape(picture, overlay) || !SameShape(picture, alpha)) return 0;
   const DWORD h = picture->GetHeight(), n = picture->GetWidth() * 3;
-  for (DWORD y = 0; y < h; ++y) {
-    BYTE* p = picture->GetBits(y);
-    const BYTE* o = overlay->GetBits(y);
-    const BYTE* a = alpha->GetBits(y);
-    for (DWORD i = 0; i < n; ++i) {
-      const float af = a[i] / 255.0f;
-      p[i] = ClampTrunc(af * o[i] + (1 - af) * p[i]);
-    }
-  }
+  for (DWORD y = 0; y < h; ++y) MixThroughMaskRow(picture->GetBits(y), overlay->GetBits(y), alpha->GetBits(y), n);
   return 1;
 }
 
@@ -164,6 +256,12 @@ int CPictureHelper::MultiplyWithMaskTurned(CxImage* picture, CxImage* mask, doub
   if (!Valid24(picture) || !Valid24(mask)) return 0;
   const LONG W = picture->GetWidth(), H = picture->GetHeight();
   const LONG mw = mask->GetWidth(), mh = mask->GetHeight();
+  auto multiply = [s](BYTE p, BYTE m) {
+    const float x = (m / 255.0f) * (p / 255.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  };
+  const PairTable owned = PairTableFor(ColourBytes(mask), multiply);
+  const BYTE* table = owned.get();
   for (LONG r = 0; r < mh; ++r) {
     const LONG px = W - mh + r;
     if (px < 0 || px >= W) continue;
@@ -172,10 +270,7 @@ int CPictureHelper::MultiplyWithMaskTurned(CxImage* picture, CxImage* mask, doub
       const LONG py = mw - 1 - j;
       if (py < 0 || py >= H) continue;
       BYTE* p = picture->GetBits(py) + 3 * px;
-      for (int c = 0; c < 3; ++c) {
-        const float x = (m[3 * j + c] / 255.0f) * (p[c] / 255.0f);
-        p[c] = Mix(p[c], static_cast<int>(x * 255), s);
-      }
+      for (int c = 0; c < 3; ++c) p[c] = table ? table[(p[c] << 8) | m[3 * j + c]] : multiply(p[c], m[3 * j + c]);
     }
   }
   return 1;
@@ -203,18 +298,12 @@ int CPictureHelper::OverlayColor(CxImage* picture, BYTE r, BYTE g, BYTE b, doubl
 }
 
 int CPictureHelper::OverlayColorByMask(CxImage* picture, BYTE r, BYTE g, BYTE b, CxImage* mask) {
-  if (!SameShape(picture, mask)) return 0;
   const int colour[3] = {b, g, r};
-  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
-  for (DWORD y = 0; y < h; ++y) {
-    BYTE* p = picture->GetBits(y);
-    const BYTE* m = mask->GetBits(y);
-    for (DWORD x = 0; x < w; ++x, p += 3, m += 3) {
-      const float a = m[2] / 255.0f;  // the mask's R byte, one weight for all three channels
-      for (int c = 0; c < 3; ++c) p[c] = ClampTrunc(OverlayInt(p[c], colour[c]) * a + p[c] * (1 - a));
-    }
-  }
-  return 1;
+  // The mask's R byte is one weight for all three channels.
+  return EachByteByChannel(picture, mask, true, [colour](BYTE p, BYTE m, int c) {
+    const float a = m / 255.0f;
+    return ClampTrunc(OverlayInt(p, colour[c]) * a + p * (1 - a));
+  });
 }
 
 int CPictureHelper::ExclusionColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
@@ -317,19 +406,8 @@ int CPictureHelper::BlendByAlpha(CxImage* destination, CxImage* source, CxImage*
   bounds->right = std::clamp<LONG>(bounds->right, 0, w);
   bounds->top = std::clamp<LONG>(bounds->top, 0, h);
   bounds->bottom = std::clamp<LONG>(bounds->bottom, 0, h);
-  for (LONG y = bounds->top; y < bounds->bottom; ++y) {
-    BYTE* d = destination->GetBits(y);
-    const BYTE* s = source->GetBits(y);
-    const BYTE* a = alpha->GetBits(y);
-    for (LONG x = bounds->left; x < bounds->right; ++x) {
-      const int av = a[3 * x];
-      if (av == 0) continue;
-      for (int c = 0; c < 3; ++c) {
-        const int i = 3 * x + c;
-        d[i] = av == 255 ? s[i] : ClampTrunc(s[i] * av / 255.0 + d[i] * (1 - av / 255.0));
-      }
-    }
-  }
+  for (LONG y = bounds->top; y < bounds->bottom; ++y)
+    BlendByAlphaRow(destination->GetBits(y), source->GetBits(y), alpha->GetBits(y), bounds->left, bounds->right);
   return 1;
 }
 

@@ -1,9 +1,11 @@
 #include "headedit/PixelKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ximage/XImage.h"
@@ -36,12 +38,7 @@ int ApplyChannelLuts(const BYTE* src, BYTE* dst, int width, int height, int stri
     const BYTE* s = src + static_cast<std::ptrdiff_t>(y) * stride;
     BYTE* d = dst + static_cast<std::ptrdiff_t>(y) * stride;
     if (!byLuminance) {
-      for (int x = 0; x < width; ++x, s += 3, d += 3) {
-        const BYTE b = s[0], g = s[1], r = s[2];
-        d[0] = table[b];
-        d[1] = table[256 + g];
-        d[2] = table[512 + r];
-      }
+      ApplyChannelTablesRow(s, d, width, table, table + 256, table + 512);
     } else {
       for (int x = 0; x < width; ++x, s += 3, d += 3) {
         const BYTE b = s[0], g = s[1], r = s[2];
@@ -106,6 +103,31 @@ void ApplyTable(BYTE* bits, int width, int height, int stride, const BYTE table[
   }
 }
 
+void ApplyChannelTablesRow(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, const BYTE* tableG,
+                           const BYTE* tableR) {
+  const BYTE* const tables[3] = {tableB, tableG, tableR};
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight pixels as three 8-byte words; byte k of the group is channel k % 3.
+    for (; x + 8 <= width; x += 8, src += 24, dst += 24) {
+      std::uint64_t in[3], out[3] = {0, 0, 0};
+      std::memcpy(in, src, 24);
+      [&]<std::size_t... K>(std::index_sequence<K...>) {
+        ((out[K / 8] |= static_cast<std::uint64_t>(tables[K % 3][(in[K / 8] >> (8 * (K % 8))) & 0xFF])
+                        << (8 * (K % 8))),
+         ...);
+      }(std::make_index_sequence<24>{});
+      std::memcpy(dst, out, 24);
+    }
+  }
+  for (; x < width; ++x, src += 3, dst += 3) {
+    const BYTE b = src[0], g = src[1], r = src[2];
+    dst[0] = tableB[b];
+    dst[1] = tableG[g];
+    dst[2] = tableR[r];
+  }
+}
+
 namespace {
 double g_highlightsAdd[256], g_highlightsSub[256];
 double g_midtonesAdd[256], g_midtonesSub[256];
@@ -158,6 +180,10 @@ void ApplyRgbLuts(BYTE* bits, int width, int height, int bytesPerPixel, const BY
   const int stride = (width * bytesPerPixel + 3) / 4 * 4;
   for (int y = 0; y < height; ++y) {
     BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    if (bytesPerPixel == 3) {
+      ApplyChannelTablesRow(p, p, width, tableB, tableG, tableR);
+      continue;
+    }
     for (int x = 0; x < width; ++x, p += bytesPerPixel) {
       p[0] = tableB[p[0]];
       p[1] = tableG[p[1]];
@@ -333,52 +359,66 @@ namespace {
 // below 2^32). Larger counts keep the float division itself.
 constexpr int kExactBoxCount = 256;
 
-inline std::uint32_t BoxReciprocal(int count) {
+constexpr std::uint32_t BoxReciprocal(int count) {
   return ((1u << 24) + static_cast<std::uint32_t>(count) - 1) / static_cast<std::uint32_t>(count);
 }
 
+constexpr struct BoxReciprocals {
+  std::uint32_t m[kExactBoxCount + 1] = {};
+  constexpr BoxReciprocals() {
+    for (int c = 1; c <= kExactBoxCount; ++c) m[c] = BoxReciprocal(c);
+  }
+} kBoxReciprocals;
+
 inline BYTE BoxAverage(std::uint32_t sum, int count) {
-  if (count <= kExactBoxCount) return static_cast<BYTE>((sum * BoxReciprocal(count)) >> 24);
+  if (count <= kExactBoxCount) return static_cast<BYTE>((sum * kBoxReciprocals.m[count]) >> 24);
   return ClampTrunc(static_cast<float>(static_cast<int>(sum)) / static_cast<float>(count));
 }
 
-ZV_VECTOR_CLONES void DivideRow(const std::uint32_t* sum, BYTE* out, int n, int count) {
+// Row sums are 16 bits wide while a window of `size` bytes cannot pass 65535.
+template <class T>
+ZV_VECTOR_CLONES void DivideRow(const T* sum, BYTE* out, int n, int count) {
   if (count <= kExactBoxCount) {
-    const std::uint32_t m = BoxReciprocal(count);
-    for (int i = 0; i < n; ++i) out[i] = static_cast<BYTE>((sum[i] * m) >> 24);
+    const std::uint32_t m = kBoxReciprocals.m[count];
+    for (int i = 0; i < n; ++i) out[i] = static_cast<BYTE>((static_cast<std::uint32_t>(sum[i]) * m) >> 24);
   } else {
     const float c = static_cast<float>(count);
     for (int i = 0; i < n; ++i) out[i] = ClampTrunc(static_cast<float>(static_cast<int>(sum[i])) / c);
   }
 }
 
-ZV_VECTOR_CLONES void WidenRow(const BYTE* s, std::uint32_t* out, int n) {
+template <class T>
+ZV_VECTOR_CLONES void WidenRow(const BYTE* s, T* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = s[i];
 }
 
-ZV_VECTOR_CLONES void AddRow(std::uint32_t* __restrict a, const std::uint32_t* __restrict b, int n) {
-  for (int i = 0; i < n; ++i) a[i] += b[i];
+template <class T>
+ZV_VECTOR_CLONES void AddRow(T* __restrict a, const T* __restrict b, int n) {
+  for (int i = 0; i < n; ++i) a[i] = static_cast<T>(a[i] + b[i]);
 }
 
 // out[i] = a[i] + a[i + shift]: the next level of the doubling, into the other buffer.
-ZV_VECTOR_CLONES void NextLevel(std::uint32_t* __restrict out, const std::uint32_t* __restrict a, int shift, int n) {
-  for (int i = 0; i < n; ++i) out[i] = a[i] + a[i + shift];
+template <class T>
+ZV_VECTOR_CLONES void NextLevel(T* __restrict out, const T* __restrict a, int shift, int n) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<T>(a[i] + a[i + shift]);
 }
 
-ZV_VECTOR_CLONES void AddBytes(std::uint32_t* a, const BYTE* b, int n) {
-  for (int i = 0; i < n; ++i) a[i] += b[i];
+template <class T>
+ZV_VECTOR_CLONES void AddBytes(T* a, const BYTE* b, int n) {
+  for (int i = 0; i < n; ++i) a[i] = static_cast<T>(a[i] + b[i]);
 }
 
-ZV_VECTOR_CLONES void SubtractBytes(std::uint32_t* a, const BYTE* b, int n) {
-  for (int i = 0; i < n; ++i) a[i] -= b[i];
+template <class T>
+ZV_VECTOR_CLONES void SubtractBytes(T* a, const BYTE* b, int n) {
+  for (int i = 0; i < n; ++i) a[i] = static_cast<T>(a[i] - b[i]);
 }
 
 // The row pass of the box blur for one row: out[3 * (x - x0) + c] is the average of the
-// pixels of [x - radius, x + radius] inside the row, for x in [x0, x1). `level` and `sum`
+// pixels of [x - radius, x + radius] inside the row, for x in [x0, x1). `level`
 // and `spare` (swapped) and `sum` are work rows of at least 3 * (x1 - x0 + 2 * radius)
 // entries.
-void BoxRow(const BYTE* s, BYTE* out, int width, int radius, int x0, int x1, std::uint32_t* level,
-            std::uint32_t* spare, std::uint32_t* sum) {
+template <class T>
+void BoxRow(const BYTE* s, BYTE* out, int width, int radius, int x0, int x1, T* level, T* spare, T* sum) {
   const int size = 2 * radius + 1;
   // Pixels whose whole window lies in the row.
   const int i0 = std::max(x0, radius), i1 = std::min(x1, width - radius);
@@ -388,7 +428,7 @@ void BoxRow(const BYTE* s, BYTE* out, int width, int radius, int x0, int x1, std
     const int n = 3 * (i1 - i0);
     int valid = n + 3 * (size - 1);  // entries of level that are whole sums
     WidenRow(s + 3 * (i0 - radius), level, valid);
-    std::fill(sum, sum + n, 0u);
+    std::fill(sum, sum + n, T(0));
     int offset = 0;
     for (int span = 1; span <= size; span *= 2) {
       if (size & span) {
@@ -416,23 +456,9 @@ void BoxRow(const BYTE* s, BYTE* out, int width, int radius, int x0, int x1, std
   }
 }
 
-}  // namespace
-
-void BoxBlur(BYTE* bits, int width, int height, int stride, int size) {
-  BoxBlurRect(bits, width, height, stride, size, 0, 0, width, height);
-}
-
-void BoxBlurRect(BYTE* bits, int width, int height, int stride, int size, int left, int top, int right,
+template <class T>
+void BoxBlurRows(BYTE* bits, int width, int height, int stride, int radius, int left, int top, int right,
                  int bottom) {
-  if (!bits || width <= 0 || height <= 0 || size < 3 || size % 2 == 0) return;
-  if (left > right || top > bottom) return;
-  // Callers pass rectangles inside the picture; clamp anyway so no access leaves it.
-  left = std::clamp(left, 0, width);
-  right = std::clamp(right, 0, width);
-  top = std::clamp(top, 0, height);
-  bottom = std::clamp(bottom, 0, height);
-  if (left == right || top == bottom) return;
-  const int radius = size / 2;
   // Separable: the row pass makes bytes (truncated averages) of the rectangle's rows; the
   // column pass averages them down the columns, where rows outside the rectangle count
   // with their unblurred bytes. The row results live in a ring of the rows the column
@@ -443,7 +469,7 @@ void BoxBlurRect(BYTE* bits, int width, int height, int stride, int size, int le
   const int ringRows = radius < rectRows / 2 ? 2 * radius + 2 : rectRows;
   std::vector<BYTE> ring(static_cast<std::size_t>(ringRows) * n);
   const std::size_t work = 3 * (static_cast<std::size_t>(right - left) + 2 * static_cast<std::size_t>(radius));
-  std::vector<std::uint32_t> level(work), spare(work), rowSum(work), colSum(n, 0u);
+  std::vector<T> level(work), spare(work), rowSum(work), colSum(n, T(0));
   auto rowOf = [&](int y) -> BYTE* { return bits + static_cast<std::ptrdiff_t>(y) * stride; };
   auto ringOf = [&](int y) -> BYTE* { return ring.data() + static_cast<std::size_t>((y - top) % ringRows) * n; };
   // The row the column pass reads for buffer row y (computing it on first use).
@@ -471,6 +497,27 @@ void BoxBlurRect(BYTE* bits, int width, int height, int stride, int size, int le
       AddBytes(colSum.data(), source(hi), n);
     }
   }
+}
+
+}  // namespace
+
+void BoxBlur(BYTE* bits, int width, int height, int stride, int size) {
+  BoxBlurRect(bits, width, height, stride, size, 0, 0, width, height);
+}
+
+void BoxBlurRect(BYTE* bits, int width, int height, int stride, int size, int left, int top, int right,
+                 int bottom) {
+  if (!bits || width <= 0 || height <= 0 || size < 3 || size % 2 == 0) return;
+  if (left > right || top > bottom) return;
+  // Callers pass rectangles inside the picture; clamp anyway so no access leaves it.
+  left = std::clamp(left, 0, width);
+  right = std::clamp(right, 0, width);
+  top = std::clamp(top, 0, height);
+  bottom = std::clamp(bottom, 0, height);
+  if (left == right || top == bottom) return;
+  const int radius = size / 2;
+  if (size <= 257) BoxBlurRows<std::uint16_t>(bits, width, height, stride, radius, left, top, right, bottom);
+  else BoxBlurRows<std::uint32_t>(bits, width, height, stride, radius, left, top, right, bottom);
 }
 
 double PowInt(double x, int n) {

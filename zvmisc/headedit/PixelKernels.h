@@ -41,6 +41,9 @@ int BuildToneLut(BYTE* table, int brightness, int contrast, int localContrast);
 void BrightnessContrastTable(int brightness, int contrast, BYTE table[256]);
 // Applies one 256-entry table to every B, G and R byte.
 void ApplyTable(BYTE* bits, int width, int height, int stride, const BYTE table[256]);
+// One row of width pixels: dst B = tableB[src B] and so on; src and dst may be the same.
+void ApplyChannelTablesRow(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, const BYTE* tableG,
+                           const BYTE* tableR);
 
 // Three-range colour balance; range 0 shadows, 1 midtones, 2 highlights; each value in
 // -100..100 or nothing happens. Rows step by (width * bytesPerPixel + 3) / 4 * 4.

@@ -7,6 +7,7 @@
 #include "chat/ChatFrameTypeExtEntry.h"
 #include "chat/ZVChatFrameMsgCtrlLogic.h"
 #include "chat/ZVChatFramePanelCtrlLogic.h"
+#include "chat/ZVChatFrameToolbarCtrlLogic.h"
 #include "chat/ZVChatFrameType.h"
 #include "chat/ZVChatSession.h"
 #include "contacts/MsgRouteFilterExtEntry.h"
@@ -16,6 +17,7 @@
 #include "publish/SharePicCheckBtnExtEntry.h"
 #include "publish/VerifyCodePicDownload.h"
 #include "publish/ZVVerifyCodeWnd.h"
+#include "publish/ZelvoMessageBoxEx.h"
 
 namespace zvmisc {
 namespace {
@@ -30,6 +32,7 @@ const BuiltClass kBuiltClasses[] = {
     {"CSharePicCheckBtnExtEntry", &com::CreateComInstance<CSharePicCheckBtnExtEntry>},
     {"CVerifyCodePicDownload", &com::CreateComInstance<CVerifyCodePicDownload>},
     {"CZVVerifyCodeWnd", &com::CreateComInstance<CZVVerifyCodeWnd>},
+    {"CZelvoMessageBoxEx", &com::CreateComInstance<CZelvoMessageBoxEx>},
     {"CZVChatSession", &com::CreateComInstance<CZVChatSession>},
     {"CZVChatFrameType", &com::CreateComInstance<CZVChatFrameType>},
     {"CChatFrameTypeExtEntry", &com::CreateComInstance<CChatFrameTypeExtEntry>},
@@ -37,6 +40,7 @@ const BuiltClass kBuiltClasses[] = {
     {"CZVChatFramePanelCtrlLogic", &com::CreateComInstance<CZVChatFramePanelCtrlLogic>},
     {"CZVChatFrameMsgCtrlLogic", &com::CreateComInstance<CZVChatFrameMsgCtrlLogic>},
     {"CMsgRouteFilterExtEntry", &com::CreateComInstance<CMsgRouteFilterExtEntry>},
+    {"CZVChatFrameToolbarCtrlLogic", &com::CreateComInstance<CZVChatFrameToolbarCtrlLogic>},
 };
 
 InstanceCreator CreatorOf(const char* name) {

@@ -4,6 +4,7 @@
 #include "foundation/LogRecord.h"
 #include "foundation/Paths.h"
 #include "foundation/PluginCore.h"
+#include "publish/PublishUi.h"
 #include "publish/VerifyCodePicDownload.h"
 
 namespace {
@@ -130,22 +131,6 @@ void CZVVerifyCodeWnd::MakeChangeLink() {
   style->AttachTo(m_changeLink.Get());
 }
 
-HWND CZVVerifyCodeWnd::ParentWindowOf(ILWObject* owner) {
-  // The window of the owner: the owner itself or its nearest window ancestor.
-  ComPtr<IUnknown> element(owner);
-  for (int depth = 0; element && depth < 64; ++depth) {
-    if (ComPtr<ILWWindowCore> window = QueryAs<ILWWindowCore>(element.Get())) {
-      HWND handle = nullptr;
-      if (SUCCEEDED(window->GetWndHandle(&handle)) && handle) return handle;
-    }
-    ComPtr<ILWElementOps> ops = QueryAs<ILWElementOps>(element.Get());
-    ComPtr<ILWObject> parent;
-    if (!ops || FAILED(ops->GetParentElement(parent.ReleaseAndGetAddressOf()))) break;
-    element = parent.Get();
-  }
-  return nullptr;
-}
-
 void CZVVerifyCodeWnd::RequestPicture() {
   if (m_downloader) m_downloader->DownloadPic(m_address.c_str(), TakePictureKey(), m_pictureSink.Interface());
 }
@@ -161,7 +146,7 @@ HRESULT STDMETHODCALLTYPE CZVVerifyCodeWnd::SetVerifyInfo(LPCWSTR pictureUrl, IL
     input->SetOption(LWOption::SelectionEnd, -1);
     input->SetOption(LWOption::Focus, 1);
   }
-  const HWND parent = ParentWindowOf(owner);
+  const HWND parent = WindowHandleOf(owner);
   if (ComPtr<ILWWindow> modal = QueryAs<ILWWindow>(m_window.Get())) {
     LONG ended = 0;
     modal->DoModal(parent, &ended);

@@ -59,7 +59,6 @@ class CZVVerifyCodeWnd : public CZVComObject<IVerifyCodePrompt, IProvideClassInf
   void ReleaseWindow();
   void RequestPicture();
   void Close(LONG result);
-  static HWND ParentWindowOf(ILWObject* owner);
 
   LONG m_result = 0;
   CRZStringW m_typedCode;

@@ -20,8 +20,6 @@ void SetBuddy(DWORD uin, bool buddy = true);
 constexpr DWORD kStatusOnline = 10;
 constexpr DWORD kStatusOffline = 20;
 void SetStatus(DWORD uin, DWORD status, std::u16string text = {});
-// The addresses Util::URL::OpenUrlInIM opened, in order (nothing is really opened).
-const std::vector<std::u16string>& OpenedUrls();
 // The host's stranger list, relation types (unset: 0) and the own automatic reply text
 // (empty: none).
 void SetStranger(DWORD uin, bool stranger = true);

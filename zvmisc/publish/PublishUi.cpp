@@ -1,0 +1,27 @@
+#include "publish/PublishUi.h"
+
+#include "trellis/RZData.h"
+
+HWND WindowHandleOf(IUnknown* element) {
+  ComPtr<IUnknown> current(element);
+  for (int depth = 0; current && depth < 64; ++depth) {
+    if (ComPtr<ILWWindowCore> window = QueryAs<ILWWindowCore>(current.Get())) {
+      HWND handle = nullptr;
+      if (SUCCEEDED(window->GetWndHandle(&handle)) && handle) return handle;
+    }
+    ComPtr<ILWElementOps> ops = QueryAs<ILWElementOps>(current.Get());
+    ComPtr<ILWObject> parent;
+    if (!ops || FAILED(ops->GetParentElement(parent.ReleaseAndGetAddressOf()))) break;
+    current = parent.Get();
+  }
+  return nullptr;
+}
+
+HRESULT ApplyNamedStyle(IUnknown* element, LPCWSTR style) {
+  ComPtr<ILWObject> object = QueryAs<ILWObject>(element);
+  if (!object || !style) return E_INVALIDARG;
+  ComPtr<IRZData> bag;
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
+  bag->SetStr(kLWStyleAttribute, style);
+  return object->SetMetadata(bag.Get());
+}

@@ -37,8 +37,8 @@ ComPtr<IRZBuffer> BufferOf(const std::string& bytes) {
 
 HRESULT STDMETHODCALLTYPE CZVPublishServiceFake::Publish(IRZData* request, IRZCallbackKey* replySink) {
   const DWORD key = static_cast<DWORD>(m_calls.size() + 1);
-  RecordCall("Publish", "key=" + std::to_string(key) + ", content=" +
-                            U8(Util::Data::GetRZDataStr(request, u"strContent").view()) +
+  RecordCall("Publish", "key=" + std::to_string(key) +
+                            ", content=" + U8(Util::Data::GetRZDataStr(request, u"strContent").view()) +
                             ", sink=" + (replySink ? "set" : "null"));
   PublishCall call;
   call.bag = request;
@@ -113,7 +113,8 @@ ComPtr<IRZData> CZVImageUploadServiceFake::ResultBag(const std::u16string& path,
                                                      LONG retCode) {
   ComPtr<IRZData> bag, item;
   ComPtr<IRZArray> results;
-  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf()) || !Util::Data::CreateRZData(item.ReleaseAndGetAddressOf()) ||
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf()) ||
+      !Util::Data::CreateRZData(item.ReleaseAndGetAddressOf()) ||
       !Util::Data::CreateRZArray(results.ReleaseAndGetAddressOf()))
     return {};
   item->SetStr(u"strImageFullPath", path.c_str());

@@ -25,8 +25,7 @@ ZV_INTERFACE(IZelvoMessageBoxEx, IUnknown, "975BC3E2-116A-4D54-B2FE-2D7AB3384AC8
 // parentFrame: the frame whose window owns the box (null: none). result, resultBag: null
 // or out-pointers, cleared first. styleName: the window's named style (null: none).
 /*1*/ virtual HRESULT STDMETHODCALLTYPE ShowMessageBox(IUnknown* parentFrame, LONG* result, IRZData** resultBag,
-                                                       LPCWSTR styleName, LPCWSTR text, LPCWSTR caption,
-                                                       UINT type) = 0;
+                                                       LPCWSTR styleName, LPCWSTR text, LPCWSTR caption, UINT type) = 0;
 /*2*/ virtual HRESULT STDMETHODCALLTYPE DoModal(HWND parent, LONG* result, IRZData** resultBag, LPCWSTR styleName,
                                                 LPCWSTR text, LPCWSTR caption, UINT type) = 0;
 // Closes a box that is showing, with the result 0.

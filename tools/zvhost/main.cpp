@@ -4,6 +4,7 @@
 //
 //   zvhost [--peer UIN] [--refuse] [--script FILE] [--module PATH]
 //   zvhost picture ...   (the picture scenario, PictureScenario.h)
+//   zvhost publish ...   (the publishing scenario, PublishScenario.h)
 //
 // The default scenario is the private-chat road (ChatScenario.h): the host opens a
 // microblog chat window, the session fetches the temporary-session signature (command
@@ -14,8 +15,10 @@
 
 #include "ChatScenario.h"
 #include "PictureScenario.h"
+#include "PublishScenario.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "picture") == 0) return RunPictureScenario(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "publish") == 0) return RunPublishScenario(argc, argv);
   return RunChatScenario(argc, argv);
 }

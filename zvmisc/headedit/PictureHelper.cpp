@@ -59,11 +59,23 @@ std::size_t ColourBytes(const CxImage* picture) {
   return static_cast<std::size_t>(picture->GetWidth()) * 3 * picture->GetHeight();
 }
 
-// Calls fn(pictureByte&, maskByte) for every colour byte of two pictures of one shape.
+// The direct evaluation, for blends simple enough to vectorise (faster than a lookup).
 template <class Fn>
+ZV_VECTOR_CLONES void DirectRow(BYTE* __restrict p, const BYTE* __restrict m, DWORD n, const Fn& fn) {
+  for (DWORD i = 0; i < n; ++i) p[i] = fn(p[i], m[i]);
+}
+
+enum class Evaluation { kTable, kDirect };
+
+// Calls fn(pictureByte&, maskByte) for every colour byte of two pictures of one shape.
+template <Evaluation how = Evaluation::kTable, class Fn>
 int EachByte(CxImage* picture, CxImage* mask, Fn fn) {
   if (!SameShape(picture, mask)) return 0;
   const DWORD h = picture->GetHeight(), n = picture->GetWidth() * 3;
+  if constexpr (how == Evaluation::kDirect) {
+    for (DWORD y = 0; y < h; ++y) DirectRow(picture->GetBits(y), mask->GetBits(y), n, fn);
+    return 1;
+  }
   const PairTable table = PairTableFor(ColourBytes(picture), fn);
   for (DWORD y = 0; y < h; ++y) {
     BYTE* p = picture->GetBits(y);
@@ -193,7 +205,7 @@ int CPictureHelper::MultiplyWithMask(CxImage* picture, CxImage* mask, double s) 
 }
 
 int CPictureHelper::NormalWithMask(CxImage* picture, CxImage* mask, double s) {
-  return EachByte(picture, mask, [s](BYTE p, BYTE m) { return Mix(p, m, s); });
+  return EachByte<Evaluation::kDirect>(picture, mask, [s](BYTE p, BYTE m) { return Mix(p, m, s); });
 }
 
 int CPictureHelper::DarkenWithMask(CxImage* picture, CxImage* mask, double s) {
@@ -204,7 +216,7 @@ int CPictureHelper::DarkenWithMask(CxImage* picture, CxImage* mask, double s) {
 }
 
 int CPictureHelper::ShadeWithMask(CxImage* picture, CxImage* mask) {
-  return EachByte(picture, mask, [](BYTE p, BYTE m) { return ClampTrunc(p * (1 - m / 255.0f)); });
+  return EachByte<Evaluation::kDirect>(picture, mask, [](BYTE p, BYTE m) { return ClampTrunc(p * (1 - m / 255.0f)); });
 }
 
 int CPictureHelper::TintWithMask(CxImage* picture, CxImage* mask, BYTE r, BYTE g, BYTE b) {
@@ -216,7 +228,7 @@ int CPictureHelper::TintWithMask(CxImage* picture, CxImage* mask, BYTE r, BYTE g
 }
 
 int CPictureHelper::WhitenWithMask(CxImage* picture, CxImage* mask) {
-  return EachByte(picture, mask, [](BYTE p, BYTE m) {
+  return EachByte<Evaluation::kDirect>(picture, mask, [](BYTE p, BYTE m) {
     const float mf = m / 255.0f;
     return ClampTrunc(p * mf + 255 * (1 - mf));
   });

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "canvex/Gdi.h"
@@ -401,6 +404,363 @@ TEST(ComposeFrame, LargeFramePictureFromWidth151) {
   ASSERT_EQ(helper.ComposeFrame(&at151, placement), 1);
   EXPECT_EQ(at150.GetPixelColor(140, 140).rgbBlue, 255);  // opaque frames cover everything
   EXPECT_EQ(at151.GetPixelColor(140, 140).rgbRed, 255);
+}
+
+// ---- Equivalence with the straightforward blends these replaced (per-byte evaluation,
+// kept verbatim below as the reference). Large pictures go through the 65536-entry
+// tables or the vectorised rows; the 256 x 256 fixture holds every (picture byte, mask
+// byte) pair in every channel, the small one stays below the table size.
+
+namespace reference {
+
+inline BYTE ClampTrunc(double v) { return static_cast<BYTE>(v < 0.0 ? 0.0 : v > 255.0 ? 255.0 : v); }
+inline BYTE ClampTrunc(float v) { return static_cast<BYTE>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v); }
+inline bool NearOne(double s) { return std::fabs(s - 1.0) < 0.000001; }
+inline BYTE Mix(int p, double x, double s) {
+  if (NearOne(s)) return ClampTrunc(x);
+  return ClampTrunc(p * (1 - s) + x * s);
+}
+inline BYTE Screen(int p, int m, double s) {
+  const int x = 255 - (((255 - m) * (255 - p)) >> 8);
+  return ClampTrunc(x * s + p * (1 - s));
+}
+inline int OverlayInt(int p, int c) { return p > 128 ? 255 - (((255 - p) * (255 - c)) >> 7) : (c * p) >> 7; }
+
+template <class Fn>
+void EachByte(CxImage* picture, CxImage* mask, Fn fn) {
+  const DWORD h = picture->GetHeight(), n = picture->GetWidth() * 3;
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* m = mask->GetBits(y);
+    for (DWORD i = 0; i < n; ++i) p[i] = fn(p[i], m[i]);
+  }
+}
+template <class Fn>
+void EachGreyPixel(CxImage* picture, CxImage* mask, Fn fn) {
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* m = mask->GetBits(y);
+    for (DWORD x = 0; x < w; ++x, p += 3, m += 3) p[0] = p[1] = p[2] = fn(p[0], m[0]);
+  }
+}
+template <class Fn>
+void EachChannel(CxImage* picture, Fn fn) {
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    for (DWORD x = 0; x < w; ++x, p += 3) {
+      p[0] = fn(p[0], 0);
+      p[1] = fn(p[1], 1);
+      p[2] = fn(p[2], 2);
+    }
+  }
+}
+
+void Blend(CxImage* picture, CxImage* mask, double s) {
+  EachByte(picture, mask, [s](BYTE p, BYTE m) { return Screen(p, m, s); });
+}
+void ScreenGrey(CxImage* picture, CxImage* mask, double s) {
+  EachGreyPixel(picture, mask, [s](BYTE p, BYTE m) { return Screen(p, m, s); });
+}
+void Overlay(CxImage* picture, CxImage* mask, double s) {
+  EachByte(picture, mask, [s](BYTE p, BYTE m) {
+    const float pf = p / 255.0f, mf = m / 255.0f;
+    const float x = pf <= 0.5f ? 2 * mf * pf : 1 - 2 * (1 - mf) * (1 - pf);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+void SoftLight(CxImage* picture, CxImage* mask, double s) {
+  EachByte(picture, mask, [s](BYTE p, BYTE m) {
+    const float pf = p / 255.0f, mf = m / 255.0f;
+    const float d = mf <= 0.5f ? pf - pf * pf : std::sqrt(pf) - pf;
+    const float x = pf + (2 * mf - 1) * d;
+    return Mix(p, static_cast<int>(ClampTrunc(x * 255)), s);
+  });
+}
+void Multiply(CxImage* picture, CxImage* mask, double s) {
+  EachByte(picture, mask, [s](BYTE p, BYTE m) {
+    const float x = (m / 255.0f) * (p / 255.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+void Normal(CxImage* picture, CxImage* mask, double s) {
+  EachByte(picture, mask, [s](BYTE p, BYTE m) { return Mix(p, m, s); });
+}
+void Darken(CxImage* picture, CxImage* mask, double s) {
+  EachByte(picture, mask, [s](BYTE p, BYTE m) {
+    const float x = std::min(p / 255.0f, m / 255.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+void Dodge(CxImage* picture, CxImage* mask, double s) {
+  EachGreyPixel(picture, mask, [s](BYTE p, BYTE m) {
+    const float pf = p / 255.0f, rest = 1 - m / 255.0f;
+    float x = std::fabs(rest) < 0.00001f ? 1.0f : std::min(pf / rest, 1.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+void Burn(CxImage* picture, CxImage* mask, double s) {
+  EachGreyPixel(picture, mask, [s](BYTE p, BYTE m) {
+    const float pf = p / 255.0f, mf = m / 255.0f;
+    const float x = mf < 0.0001f ? 0.0f : std::clamp(1 - (1 - pf) / mf, 0.0f, 1.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+void Shade(CxImage* picture, CxImage* mask, double) {
+  EachByte(picture, mask, [](BYTE p, BYTE m) { return ClampTrunc(p * (1 - m / 255.0f)); });
+}
+void Whiten(CxImage* picture, CxImage* mask, double) {
+  EachByte(picture, mask, [](BYTE p, BYTE m) {
+    const float mf = m / 255.0f;
+    return ClampTrunc(p * mf + 255 * (1 - mf));
+  });
+}
+void Tint(CxImage* picture, CxImage* mask, BYTE r, BYTE g, BYTE b) {
+  const int colour[3] = {b, g, r};
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* m = mask->GetBits(y);
+    for (DWORD x = 0; x < w * 3; ++x) {
+      const float mf = m[x] / 255.0f;
+      p[x] = ClampTrunc(mf * colour[x % 3] + (1 - mf) * p[x]);
+    }
+  }
+}
+void OverlayColorByMask(CxImage* picture, BYTE r, BYTE g, BYTE b, CxImage* mask) {
+  const int colour[3] = {b, g, r};
+  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* m = mask->GetBits(y);
+    for (DWORD x = 0; x < w; ++x, p += 3, m += 3) {
+      const float a = m[2] / 255.0f;
+      for (int c = 0; c < 3; ++c) p[c] = ClampTrunc(OverlayInt(p[c], colour[c]) * a + p[c] * (1 - a));
+    }
+  }
+}
+void MixThroughMask(CxImage* picture, CxImage* overlay, CxImage* alpha) {
+  const DWORD h = picture->GetHeight(), n = picture->GetWidth() * 3;
+  for (DWORD y = 0; y < h; ++y) {
+    BYTE* p = picture->GetBits(y);
+    const BYTE* o = overlay->GetBits(y);
+    const BYTE* a = alpha->GetBits(y);
+    for (DWORD i = 0; i < n; ++i) {
+      const float af = a[i] / 255.0f;
+      p[i] = ClampTrunc(af * o[i] + (1 - af) * p[i]);
+    }
+  }
+}
+void MultiplyTurned(CxImage* picture, CxImage* mask, double s) {
+  const LONG W = picture->GetWidth(), H = picture->GetHeight();
+  const LONG mw = mask->GetWidth(), mh = mask->GetHeight();
+  for (LONG r = 0; r < mh; ++r) {
+    const LONG px = W - mh + r;
+    if (px < 0 || px >= W) continue;
+    const BYTE* m = mask->GetBits(r);
+    for (LONG j = 0; j < mw; ++j) {
+      const LONG py = mw - 1 - j;
+      if (py < 0 || py >= H) continue;
+      BYTE* p = picture->GetBits(py) + 3 * px;
+      for (int c = 0; c < 3; ++c) {
+        const float x = (m[3 * j + c] / 255.0f) * (p[c] / 255.0f);
+        p[c] = Mix(p[c], static_cast<int>(x * 255), s);
+      }
+    }
+  }
+}
+void OverlayColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
+  const int colour[3] = {b, g, r};
+  EachChannel(picture, [&](BYTE p, int c) { return Mix(p, OverlayInt(p, colour[c]), s); });
+}
+void ExclusionColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
+  const float colour[3] = {b / 255.0f, g / 255.0f, r / 255.0f};
+  EachChannel(picture, [&](BYTE p, int c) {
+    const float pf = p / 255.0f, cf = colour[c];
+    const float x = std::min(pf + cf - 2 * pf * cf, 1.0f);
+    return Mix(p, static_cast<int>(x * 255), s);
+  });
+}
+void LightenColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
+  const int colour[3] = {b, g, r};
+  EachChannel(picture, [&](BYTE p, int c) { return Mix(p, std::max<int>(p, colour[c]), s); });
+}
+void BlendByAlpha(CxImage* destination, CxImage* source, CxImage* alpha, const RECT& bounds) {
+  for (LONG y = bounds.top; y < bounds.bottom; ++y) {
+    BYTE* d = destination->GetBits(y);
+    const BYTE* s = source->GetBits(y);
+    const BYTE* a = alpha->GetBits(y);
+    for (LONG x = bounds.left; x < bounds.right; ++x) {
+      const int av = a[3 * x];
+      if (av == 0) continue;
+      for (int c = 0; c < 3; ++c) {
+        const int i = 3 * x + c;
+        d[i] = av == 255 ? s[i] : ClampTrunc(s[i] * av / 255.0 + d[i] * (1 - av / 255.0));
+      }
+    }
+  }
+}
+
+}  // namespace reference
+
+// Picture bytes x + 85c, mask bytes y + 31c (c the channel): each channel meets every pair.
+CxImage AllPairs(bool mask) {
+  CxImage img(256, 256, 24);
+  for (int y = 0; y < 256; ++y) {
+    BYTE* row = img.GetBits(y);
+    for (int x = 0; x < 256; ++x)
+      for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<BYTE>(mask ? y + 31 * c : x + 85 * c);
+  }
+  return img;
+}
+
+CxImage RandomPicture(int width, int height, std::uint32_t seed) {
+  CxImage img(width, height, 24);
+  std::uint32_t state = seed * 2654435761u + 7;
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = img.GetBits(y);
+    for (int i = 0; i < width * 3; ++i) {
+      state = state * 1664525u + 1013904223u;
+      row[i] = static_cast<BYTE>(state >> 24);
+    }
+  }
+  return img;
+}
+
+struct Fixture {
+  const char* name;
+  CxImage picture, mask;
+};
+
+std::vector<Fixture> BlendFixtures() {
+  std::vector<Fixture> out;
+  out.push_back({"all pairs", AllPairs(false), AllPairs(true)});
+  out.push_back({"small", RandomPicture(37, 11, 1), RandomPicture(37, 11, 2)});
+  out.push_back({"odd width", RandomPicture(133, 129, 3), RandomPicture(133, 129, 4)});
+  return out;
+}
+
+TEST(BlendEquivalence, MaskBlendsMatchThePerByteExpressions) {
+  struct Case {
+    const char* name;
+    MaskBlend blend;
+    void (*plain)(CxImage*, CxImage*, double);
+  };
+  const Case cases[] = {
+      {"screen", &CPictureHelper::BlendWithMask, reference::Blend},
+      {"screen grey", &CPictureHelper::ScreenGrey, reference::ScreenGrey},
+      {"overlay", &CPictureHelper::OverlayWithMask, reference::Overlay},
+      {"soft light", &CPictureHelper::SoftLightWithMask, reference::SoftLight},
+      {"multiply", &CPictureHelper::MultiplyWithMask, reference::Multiply},
+      {"normal", &CPictureHelper::NormalWithMask, reference::Normal},
+      {"darken", &CPictureHelper::DarkenWithMask, reference::Darken},
+      {"dodge grey", &CPictureHelper::ColorDodgeGrey, reference::Dodge},
+      {"burn grey", &CPictureHelper::ColorBurnGrey, reference::Burn},
+  };
+  CPictureHelper helper;
+  const std::vector<Fixture> fixtures = BlendFixtures();
+  for (const Fixture& f : fixtures) {
+    for (const Case& c : cases) {
+      for (double s : {1.0, 1.0 - 5e-7, 0.9, 0.5, 0.3, 0.0, 1.5, -0.25}) {
+        CxImage fast(f.picture), plain(f.picture), mask(f.mask);
+        ASSERT_EQ((helper.*c.blend)(&fast, &mask, s), 1);
+        c.plain(&plain, &mask, s);
+        ASSERT_EQ(Bytes(fast), Bytes(plain)) << c.name << " s " << s << " on " << f.name;
+        ASSERT_EQ(Bytes(mask), Bytes(f.mask)) << c.name << ": the mask is only read";
+      }
+    }
+    struct Fixed {
+      const char* name;
+      int (*fast)(CPictureHelper&, CxImage*, CxImage*);
+      void (*plain)(CxImage*, CxImage*);
+    };
+    const Fixed fixed[] = {
+        {"shade", [](CPictureHelper& h, CxImage* p, CxImage* m) { return h.ShadeWithMask(p, m); },
+         [](CxImage* p, CxImage* m) { reference::Shade(p, m, 0); }},
+        {"whiten", [](CPictureHelper& h, CxImage* p, CxImage* m) { return h.WhitenWithMask(p, m); },
+         [](CxImage* p, CxImage* m) { reference::Whiten(p, m, 0); }},
+        {"tint", [](CPictureHelper& h, CxImage* p, CxImage* m) { return h.TintWithMask(p, m, 24, 21, 12); },
+         [](CxImage* p, CxImage* m) { reference::Tint(p, m, 24, 21, 12); }},
+        {"tint white", [](CPictureHelper& h, CxImage* p, CxImage* m) { return h.TintWithMask(p, m, 255, 0, 128); },
+         [](CxImage* p, CxImage* m) { reference::Tint(p, m, 255, 0, 128); }},
+        {"overlay colour by mask",
+         [](CPictureHelper& h, CxImage* p, CxImage* m) { return h.OverlayColorByMask(p, 255, 254, 232, m); },
+         [](CxImage* p, CxImage* m) { reference::OverlayColorByMask(p, 255, 254, 232, m); }},
+        {"overlay colour by mask dark",
+         [](CPictureHelper& h, CxImage* p, CxImage* m) { return h.OverlayColorByMask(p, 3, 130, 0, m); },
+         [](CxImage* p, CxImage* m) { reference::OverlayColorByMask(p, 3, 130, 0, m); }},
+        {"mix through mask", [](CPictureHelper& h, CxImage* p, CxImage* m) { return h.MixThroughMask(p, m, m); },
+         [](CxImage* p, CxImage* m) { reference::MixThroughMask(p, m, m); }},
+    };
+    for (const Fixed& c : fixed) {
+      CxImage fast(f.picture), plain(f.picture), mask(f.mask);
+      ASSERT_EQ(c.fast(helper, &fast, &mask), 1);
+      c.plain(&plain, &mask);
+      ASSERT_EQ(Bytes(fast), Bytes(plain)) << c.name << " on " << f.name;
+    }
+    // Mix with a separate alpha: random alpha against the all-pairs picture and mask.
+    CxImage fast(f.picture), plain(f.picture), overlay(f.mask);
+    CxImage alpha = RandomPicture(static_cast<int>(f.picture.GetWidth()), static_cast<int>(f.picture.GetHeight()), 9);
+    helper.MixThroughMask(&fast, &overlay, &alpha);
+    reference::MixThroughMask(&plain, &overlay, &alpha);
+    ASSERT_EQ(Bytes(fast), Bytes(plain)) << "mix with alpha on " << f.name;
+  }
+}
+
+TEST(BlendEquivalence, TurnedMultiplyMatchesForMasksOfAnySize) {
+  CPictureHelper helper;
+  struct Case {
+    int pw, ph, mw, mh;
+  };
+  for (const Case& c : {Case{300, 280, 256, 256}, Case{256, 256, 256, 256}, Case{40, 30, 25, 50}, Case{7, 9, 3, 4}}) {
+    CxImage mask = c.mw == 256 && c.mh == 256 ? AllPairs(true) : RandomPicture(c.mw, c.mh, 5);
+    CxImage picture = RandomPicture(c.pw, c.ph, 6);
+    if (c.pw == 256 && c.ph == 256) picture = AllPairs(false);
+    for (double s : {1.0, 0.5}) {
+      CxImage fast(picture), plain(picture);
+      helper.MultiplyWithMaskTurned(&fast, &mask, s);
+      reference::MultiplyTurned(&plain, &mask, s);
+      ASSERT_EQ(Bytes(fast), Bytes(plain)) << c.pw << "x" << c.ph << " mask " << c.mw << "x" << c.mh << " s " << s;
+    }
+  }
+}
+
+TEST(BlendEquivalence, ColourBlendsMatchForEveryByteAndColour) {
+  CPictureHelper helper;
+  const CxImage picture = AllPairs(false);  // every byte value in every channel
+  using ColourBlend = int (CPictureHelper::*)(CxImage*, BYTE, BYTE, BYTE, double);
+  using PlainBlend = void (*)(CxImage*, BYTE, BYTE, BYTE, double);
+  const std::pair<ColourBlend, PlainBlend> blends[] = {
+      {&CPictureHelper::OverlayColor, reference::OverlayColor},
+      {&CPictureHelper::ExclusionColor, reference::ExclusionColor},
+      {&CPictureHelper::LightenColor, reference::LightenColor},
+  };
+  const BYTE colours[][3] = {{171, 156, 128}, {0, 0, 231}, {0, 27, 72}, {255, 255, 255}, {0, 0, 0}, {129, 128, 127}};
+  for (const auto& [fast, plain] : blends)
+    for (const auto& colour : colours)
+      for (double s : {1.0, 0.6, 0.2, 1.5}) {
+        CxImage a(picture), b(picture);
+        ASSERT_EQ((helper.*fast)(&a, colour[0], colour[1], colour[2], s), 1);
+        plain(&b, colour[0], colour[1], colour[2], s);
+        ASSERT_EQ(Bytes(a), Bytes(b)) << int(colour[0]) << "," << int(colour[1]) << "," << int(colour[2]) << " s " << s;
+      }
+}
+
+TEST(BlendEquivalence, BlendByAlphaMatchesTheBranchingLoop) {
+  CPictureHelper helper;
+  CxImage destination = RandomPicture(300, 40, 11), source = RandomPicture(300, 40, 12);
+  CxImage alpha = RandomPicture(300, 40, 13);
+  // Every alpha value, 0 and 255 included, several times over.
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 300; ++x) alpha.GetBits(y)[3 * x] = static_cast<BYTE>(x + 7 * y);
+  for (const RECT& r : {RECT{0, 0, 300, 40}, RECT{13, 5, 291, 33}, RECT{299, 39, 300, 40}}) {
+    CxImage fast(destination), plain(destination);
+    RECT bounds = r;
+    ASSERT_EQ(helper.BlendByAlpha(&fast, &source, &alpha, &bounds), 1);
+    reference::BlendByAlpha(&plain, &source, &alpha, r);
+    ASSERT_EQ(Bytes(fast), Bytes(plain)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
 }
 
 }  // namespace

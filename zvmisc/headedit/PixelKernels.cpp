@@ -107,7 +107,7 @@ void ApplyChannelTablesRow(const BYTE* src, BYTE* dst, int width, const BYTE* ta
                            const BYTE* tableR) {
   const BYTE* const tables[3] = {tableB, tableG, tableR};
   int x = 0;
-  if constexpr (std::endian::native == std::endian::little) {
+  if constexpr (false && std::endian::native == std::endian::little) {
     // Eight pixels as three 8-byte words; byte k of the group is channel k % 3.
     for (; x + 8 <= width; x += 8, src += 24, dst += 24) {
       std::uint64_t in[3], out[3] = {0, 0, 0};
@@ -318,11 +318,13 @@ ZV_VECTOR_CLONES void GreyRow(BYTE* p, int width) {
   }
 }
 
-// 90 % of the grey, truncated: the double product of GreyDim's table, computed in place.
+// 90 % of the grey, truncated. GreyDim's table holds trunc(g * 0.9) in double, which is
+// g * 9 / 10 in integers for every g (0.9 rounds up in double, and a product at or above
+// a whole number never rounds below it), so the row computes it without the table.
 ZV_VECTOR_CLONES void GreyDimRow(BYTE* p, int width) {
   for (int x = 0; x < width; ++x, p += 3) {
     const unsigned grey = (p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16;
-    p[0] = p[1] = p[2] = static_cast<BYTE>(static_cast<int>(grey) * 0.9);
+    p[0] = p[1] = p[2] = static_cast<BYTE>(grey * 9 / 10);
   }
 }
 

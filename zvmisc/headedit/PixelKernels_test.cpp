@@ -445,6 +445,10 @@ TEST(KernelEquivalence, BoxAverageDivisionIsExactForEveryReachableSum) {
   }
 }
 
+TEST(KernelEquivalence, GreyDimIntegerFormMatchesTheDoubleTable) {
+  for (unsigned g = 0; g < 256; ++g) EXPECT_EQ(static_cast<BYTE>(g * 9 / 10), static_cast<BYTE>(g * 0.9)) << g;
+}
+
 TEST(KernelEquivalence, TableGreyInvertMatchThePlainLoops) {
   BYTE table[256];
   for (int v = 0; v < 256; ++v) table[v] = static_cast<BYTE>((v * 37 + 11) ^ (v >> 3));

@@ -6,9 +6,7 @@
 #include "foundation/PluginCore.h"
 #include "zelvo/Zelvo.h"
 
-BOOL GetPublishService(ComPtr<IZVPublishService>* out) {
-  return CoreGetObjectAs(PublishGuids::PublishService, out);
-}
+BOOL GetPublishService(ComPtr<IZVPublishService>* out) { return CoreGetObjectAs(PublishGuids::PublishService, out); }
 
 BOOL GetImageUploadService(ComPtr<IZVImageUploadService>* out) {
   return CoreGetObjectAs(PublishGuids::ImageUploadService, out);
@@ -105,8 +103,8 @@ CRZStringW PictureAddressOf(IRZData* reply) {
 // The prompt's buffer, or a new empty one when it gives none.
 ComPtr<IRZBuffer> ProofOf(IVerifyCodePrompt* prompt, bool sign) {
   ComPtr<IRZBuffer> buffer;
-  HRESULT hr = sign ? prompt->GetSign(buffer.ReleaseAndGetAddressOf())
-                    : prompt->GetVerifyCode(buffer.ReleaseAndGetAddressOf());
+  HRESULT hr =
+      sign ? prompt->GetSign(buffer.ReleaseAndGetAddressOf()) : prompt->GetVerifyCode(buffer.ReleaseAndGetAddressOf());
   if (FAILED(hr) || !buffer) Util::Data::CreateRZBuffer(buffer.ReleaseAndGetAddressOf());
   return buffer;
 }

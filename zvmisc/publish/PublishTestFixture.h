@@ -6,10 +6,10 @@
 // their keys, so a report's text names the key it came from.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ModuleWorldTest.h"
 #include "trellis/RZData.h"
@@ -36,16 +36,26 @@ class CDataRecorder : public com::ComObject<IRZDataCallback> {
 };
 
 inline const char16_t* const kBundleKeys[] = {
-    u"Zelvo_ImageSupport_ImageError_Format",   u"Zelvo_ImageSupport_ImageError_TooBig",
-    u"Zelvo_ImageSupport_ImageError_SizeNull", u"Zelvo_ImageSupport_ImageError_Quantity",
-    u"Zelvo_ImageSupport_ImageError_Frequency", u"Zelvo_ImageSupport_ImageError_Repeat",
-    u"Zelvo_ImageSupport_ImageError_Text2More", u"Zelvo_ImageSupport_ImageError_TimeOut",
-    u"Zelvo_ImageSupport_ImageError_UploadFail", u"Zelvo_ImageSupport_ImageError_NoPermission",
-    u"Zelvo_ImageSupport_ImageError_InputFail", u"Zelvo_SendFailure_NetWork",
-    u"Zelvo_SendFailure_LawLess",              u"Zelvo_PublishFailure_Block",
-    u"Zelvo_SendFailure_SafeProblem",          u"Zelvo_SendFailure_HighFrequency",
-    u"Zelvo_SendFailure_RootDelete",           u"Zelvo_SendFailure_Other",
-    u"Zelvo_ShareImage_Error",                 u"Zelvo_ContactPanel_Tip",
+    u"Zelvo_ImageSupport_ImageError_Format",
+    u"Zelvo_ImageSupport_ImageError_TooBig",
+    u"Zelvo_ImageSupport_ImageError_SizeNull",
+    u"Zelvo_ImageSupport_ImageError_Quantity",
+    u"Zelvo_ImageSupport_ImageError_Frequency",
+    u"Zelvo_ImageSupport_ImageError_Repeat",
+    u"Zelvo_ImageSupport_ImageError_Text2More",
+    u"Zelvo_ImageSupport_ImageError_TimeOut",
+    u"Zelvo_ImageSupport_ImageError_UploadFail",
+    u"Zelvo_ImageSupport_ImageError_NoPermission",
+    u"Zelvo_ImageSupport_ImageError_InputFail",
+    u"Zelvo_SendFailure_NetWork",
+    u"Zelvo_SendFailure_LawLess",
+    u"Zelvo_PublishFailure_Block",
+    u"Zelvo_SendFailure_SafeProblem",
+    u"Zelvo_SendFailure_HighFrequency",
+    u"Zelvo_SendFailure_RootDelete",
+    u"Zelvo_SendFailure_Other",
+    u"Zelvo_ShareImage_Error",
+    u"Zelvo_ContactPanel_Tip",
 };
 
 class PublishWorldTest : public ModuleWorldTest {

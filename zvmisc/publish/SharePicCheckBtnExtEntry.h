@@ -24,8 +24,7 @@
 #include "publish/SharePicRequest.h"
 #include "publish/TextPublishRequest.h"
 
-ZV_DECLARE_HOST_EVENT_SINK(CSharePicCheckBtnHandlerSink, ISharePicCheckBtnHandler,
-                           ZV_METHODS_ISharePicCheckBtnHandler)
+ZV_DECLARE_HOST_EVENT_SINK(CSharePicCheckBtnHandlerSink, ISharePicCheckBtnHandler, ZV_METHODS_ISharePicCheckBtnHandler)
 ZV_DECLARE_HOST_EVENT_SINK(CShareToZelvoHandlerSink, IShareToZelvoHandler, ZV_METHODS_IShareToZelvoHandler)
 
 class CSharePicCheckBtnExtEntry

@@ -67,9 +67,7 @@ class SharePicEntryTest : public publish_test::PublishWorldTest {
   HRESULT Share(const std::u16string& path = kPath) {
     return checkBtn->SharePicture(0, 0, ShareBag(path, host.Get()).Get(), 0);
   }
-  void UploadAndPublish(std::size_t call) {
-    uploader->Reply(call, -2, UploadFake::ResultBag(kPath, kUrl).Get());
-  }
+  void UploadAndPublish(std::size_t call) { uploader->Reply(call, -2, UploadFake::ResultBag(kPath, kUrl).Get()); }
   static std::string ExtIdBytes(IRZData* bag) { return BufferText(bag, u"extId"); }
   static std::string ExpectedExtId() {
     // {FD6C5E78-30B1-4665-B8FD-78A33C6BE110} in the Windows GUID struct layout.
@@ -156,23 +154,26 @@ TEST_F(SharePicEntryTest, ASharedPictureIsReportedFirstThenUploadedPublishedAndA
 TEST_F(SharePicEntryTest, ACheckButtonShareFailureReachesTheHostAsMinusFourWithTheShareText) {
   struct Case {
     const char* name;
-    std::function<void()> act;
+    std::function<void()> before;  // before the share
+    std::function<void()> after;   // the core's replies
     bool reported;
   };
+  auto lastUpload = [this] { return uploader->Uploads().size() - 1; };
+  auto lastPost = [this] { return publisher->Published().size() - 1; };
   const std::vector<Case> cases = {
       // reported from inside Start: the request leaves the table while Start runs
-      {"rejected picture", [this] { ZelvoStandin::SetImageState(kPath, 3); }, true},
-      {"upload timed out", [this] { uploader->Reply(uploader->Uploads().size() - 1, -5, nullptr); }, true},
-      {"publish refused by the server",
-       [this] {
-         UploadAndPublish(uploader->Uploads().size() - 1);
-         publisher->Reply(publisher->Published().size() - 1, -2, PublishFake::ResultBag(4).Get());
+      {"rejected picture", [] { ZelvoStandin::SetImageState(kPath, 3); }, [] {}, true},
+      {"upload timed out", [] {}, [&] { uploader->Reply(lastUpload(), -5, nullptr); }, true},
+      {"publish refused by the server", [] {},
+       [&] {
+         UploadAndPublish(lastUpload());
+         publisher->Reply(lastPost(), -2, PublishFake::ResultBag(4).Get());
        },
        true},
-      {"verification cancelled",
-       [this] {
-         UploadAndPublish(uploader->Uploads().size() - 1);
-         publisher->Reply(publisher->Published().size() - 1, -2, PublishFake::ResultBag(104, u"http://h/c").Get());
+      {"verification cancelled", [] {},
+       [&] {
+         UploadAndPublish(lastUpload());
+         publisher->Reply(lastPost(), -2, PublishFake::ResultBag(104, u"http://h/c").Get());
        },
        false},
   };
@@ -180,13 +181,9 @@ TEST_F(SharePicEntryTest, ACheckButtonShareFailureReachesTheHostAsMinusFourWithT
     SCOPED_TRACE(c.name);
     host->outcomes.clear();
     ZelvoStandin::SetImageState(kPath, 1);
-    if (std::string(c.name) == "rejected picture") {
-      c.act();
-      EXPECT_EQ(Share(), S_OK);
-    } else {
-      ASSERT_EQ(Share(), S_OK);
-      c.act();
-    }
+    c.before();
+    EXPECT_EQ(Share(), S_OK);
+    c.after();
     EXPECT_EQ(Entry()->PendingCheckBtnShares(), 0u);
     if (!c.reported) {
       EXPECT_TRUE(host->outcomes.empty());

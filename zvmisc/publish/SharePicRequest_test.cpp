@@ -62,18 +62,13 @@ TEST_F(SharePicRequestTest, ChecksBeforeTheUploadFailAtOnceWithTheirText) {
       {"no permission", [this] { ZelvoStandin::SetAllowSendPic(FALSE); }, kPath,
        u"Zelvo_ImageSupport_ImageError_NoPermission"},
       {"offline",
-       [this] {
-         CoreAidStandin::SetStatus(CoreAidStandin::kDefaultSelfUin, CoreAidStandin::kStatusOffline);
-       },
-       kPath, u"Zelvo_ImageSupport_ImageError_UploadFail"},
-      {"status unknown", [this] { CoreAidStandin::Reset(); }, kPath,
+       [this] { CoreAidStandin::SetStatus(CoreAidStandin::kDefaultSelfUin, CoreAidStandin::kStatusOffline); }, kPath,
        u"Zelvo_ImageSupport_ImageError_UploadFail"},
-      {"too big", [this] { ZelvoStandin::SetImageState(kPath, 3); }, kPath,
-       u"Zelvo_ImageSupport_ImageError_TooBig"},
+      {"status unknown", [this] { CoreAidStandin::Reset(); }, kPath, u"Zelvo_ImageSupport_ImageError_UploadFail"},
+      {"too big", [this] { ZelvoStandin::SetImageState(kPath, 3); }, kPath, u"Zelvo_ImageSupport_ImageError_TooBig"},
       {"unknown verdict", [this] { ZelvoStandin::SetImageState(kPath, 42); }, kPath,
        u"Zelvo_ImageSupport_ImageError_InputFail"},
-      {"no upload service",
-       [this] { World().RegisterService(PublishGuids::ImageUploadService, nullptr); }, kPath,
+      {"no upload service", [this] { World().RegisterService(PublishGuids::ImageUploadService, nullptr); }, kPath,
        u"Zelvo_ImageSupport_ImageError_UploadFail"},
       {"upload refused", [this] { uploader->SetUploadResult(E_FAIL); }, kPath,
        u"Zelvo_ImageSupport_ImageError_UploadFail"},
@@ -257,8 +252,7 @@ TEST_F(SharePicRequestTest, AVerificationResendsTheSameBagWithTheCodeUntilTheSer
   publisher->Reply(1, -2, Fake::ResultBag(104, u"http://127.0.0.1/code?x=2").Get());
   ASSERT_EQ(publisher->Published().size(), 3u);
   EXPECT_EQ(BufferText(publisher->Published()[2].snapshot.Get(), u"bufVarified"), "wxyz");
-  EXPECT_THAT(prompt->Addresses(),
-              ::testing::ElementsAre(u"http://127.0.0.1/code?x=1", u"http://127.0.0.1/code?x=2"));
+  EXPECT_THAT(prompt->Addresses(), ::testing::ElementsAre(u"http://127.0.0.1/code?x=1", u"http://127.0.0.1/code?x=2"));
 
   publisher->Reply(2, -2, Fake::ResultBag(0).Get());
   EXPECT_EQ(Only().code, -2);

@@ -26,8 +26,8 @@ HRESULT CTextPublishRequest::Start(LPCWSTR content, IRZDataCallback* callback) {
   ComPtr<IZVPublishService> service;
   ComPtr<IRZData> bag;
   if (!GetPublishService(&service) || !Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return E_FAIL;
-  HRESULT hr = FillPostHead(bag.Get(), topic ? Publish::kContentText | Publish::kContentTopic : Publish::kContentText,
-                            content);
+  HRESULT hr =
+      FillPostHead(bag.Get(), topic ? Publish::kContentText | Publish::kContentTopic : Publish::kContentText, content);
   if (SUCCEEDED(hr) && callback) hr = bag->SetUnknown(u"pRetSink", callback);
   if (SUCCEEDED(hr)) hr = AddEmptyProofs(bag.Get());
   if (FAILED(hr)) return E_FAIL;

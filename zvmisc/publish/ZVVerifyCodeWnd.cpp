@@ -83,8 +83,7 @@ void CZVVerifyCodeWnd::ReleaseWindow() {
 HRESULT CZVVerifyCodeWnd::BuildWindow(ILWObject* owner) {
   ReleaseWindow();
   ComPtr<ILWWindowCore> window;
-  if (FAILED(CreateElementFromXtml<ILWWindowCore>(kLayout, window.ReleaseAndGetAddressOf(), owner, nullptr)) ||
-      !window)
+  if (FAILED(CreateElementFromXtml<ILWWindowCore>(kLayout, window.ReleaseAndGetAddressOf(), owner, nullptr)) || !window)
     return E_FAIL;
   m_window = window;
   FindChildElement<ILWTextElement>(window.Get(), u"PromptText", m_prompt.ReleaseAndGetAddressOf());

@@ -23,8 +23,8 @@ std::string BufferBytes(IRZBuffer* buffer) {
   return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
 }
 
-const char16_t* const kTexts[] = {u"Zelvo_Validate_Title",  u"Zelvo_Validate_Prompt", u"Zelvo_Validate_NotClear",
-                                  u"Zelvo_Validate_OK",     u"Zelvo_Validate_Cancel", u"Zelvo_Validate_NoCaplock"};
+const char16_t* const kTexts[] = {u"Zelvo_Validate_Title", u"Zelvo_Validate_Prompt", u"Zelvo_Validate_NotClear",
+                                  u"Zelvo_Validate_OK",    u"Zelvo_Validate_Cancel", u"Zelvo_Validate_NoCaplock"};
 
 // The user in front of the modal window: the test's script runs inside the modal run.
 class VerifyCodeWndTest : public ModuleWorldTest {
@@ -233,9 +233,8 @@ TEST_F(VerifyCodeWndTest, APictureWithoutAUsableCookieGivesAnEmptySign) {
 
 TEST_F(VerifyCodeWndTest, TheChangeLinkGetsTheHostsLinkStyleOverItsWholeText) {
   auto style = com::MakeCom<host::CLWTextStyleFake>();
-  World().RegisterHostClass(IID_OF(ILWTextStyle), [style](REFIID iid, void** out) {
-    return style->QueryInterface(iid, out);
-  });
+  World().RegisterHostClass(IID_OF(ILWTextStyle),
+                            [style](REFIID iid, void** out) { return style->QueryInterface(iid, out); });
   const void* link = nullptr;
   script = [&] {
     link = LWStandin::ElementOf(Element(u"ChangePicture").Get());
@@ -258,6 +257,21 @@ TEST_F(VerifyCodeWndTest, AWindowThatCannotBeBuiltShowsNothing) {
   EXPECT_EQ(modalRuns, 0);
   EXPECT_EQ(prompt->DoModal(), 0);
   EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(VerifyCodeWndTest, WithoutItsDownloaderThePromptStillRuns) {
+  const CRZStringW blocker = CVerifyCodePicDownload::PictureRoot() + u"ValidatePic";
+  ASSERT_TRUE(FS::WriteWholeFile(blocker.view(), "x", 1));  // the picture folder cannot be made
+  script = [this] {
+    Type(u"5555");
+    Click(u"Btn_OK");
+  };
+  ASSERT_EQ(Run(), S_OK);
+  EXPECT_FALSE(static_cast<CZVVerifyCodeWnd*>(prompt.Get())->HasDownloader());
+  EXPECT_EQ(prompt->DoModal(), 1);
+  EXPECT_EQ(Code(), "5555");
+  EXPECT_TRUE(server.Requests().empty());
+  FS::DeleteFile(blocker.view());
 }
 
 }  // namespace

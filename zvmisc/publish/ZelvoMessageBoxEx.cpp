@@ -249,8 +249,8 @@ HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::ShowMessageBox(IUnknown* parentFra
   return DoModal(WindowHandleOf(parentFrame), result, resultBag, styleName, text, caption, type);
 }
 
-HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::DoModal(HWND parent, LONG* result, IRZData** resultBag,
-                                                      LPCWSTR styleName, LPCWSTR text, LPCWSTR caption, UINT type) {
+HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::DoModal(HWND parent, LONG* result, IRZData** resultBag, LPCWSTR styleName,
+                                                      LPCWSTR text, LPCWSTR caption, UINT type) {
   if (result) *result = 0;
   if (resultBag) *resultBag = nullptr;
   ComPtr<IUnknown> alive(GetControllingUnknown());
@@ -344,21 +344,21 @@ HRESULT CZelvoMessageBoxEx::CopyOut(const CRZStringW& value, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-#define ZV_MSGBOX_STRING_PROPERTY(Name, member)                                               \
-  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Set##Name(LPCWSTR value) {                    \
-    member = CRZStringW(value ? value : u"");                                                 \
-    return S_OK;                                                                              \
-  }                                                                                           \
+#define ZV_MSGBOX_STRING_PROPERTY(Name, member)                            \
+  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Set##Name(LPCWSTR value) { \
+    member = CRZStringW(value ? value : u"");                              \
+    return S_OK;                                                           \
+  }                                                                        \
   HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Get##Name(BSTR* value) { return CopyOut(member, value); }
-#define ZV_MSGBOX_VALUE_PROPERTY(Name, Type, member)                        \
-  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Set##Name(Type value) {     \
-    member = value;                                                         \
-    return S_OK;                                                            \
-  }                                                                         \
-  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Get##Name(Type* value) {    \
-    if (!value) return E_INVALIDARG;                                        \
-    *value = member;                                                        \
-    return S_OK;                                                            \
+#define ZV_MSGBOX_VALUE_PROPERTY(Name, Type, member)                     \
+  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Set##Name(Type value) {  \
+    member = value;                                                      \
+    return S_OK;                                                         \
+  }                                                                      \
+  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Get##Name(Type* value) { \
+    if (!value) return E_INVALIDARG;                                     \
+    *value = member;                                                     \
+    return S_OK;                                                         \
   }
 #define ZV_MSGBOX_SIZE_PROPERTY(Name, member)                                          \
   HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Set##Name(LONG width, LONG height) {   \

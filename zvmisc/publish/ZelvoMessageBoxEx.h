@@ -34,8 +34,8 @@ class CZelvoMessageBoxEx : public CLWWindowWrapper<IZelvoMessageBoxEx> {
   static CRZStringW MakeLinks(std::u16string_view text);
 
   // IZelvoMessageBoxEx
-  HRESULT STDMETHODCALLTYPE ShowMessageBox(IUnknown* parentFrame, LONG* result, IRZData** resultBag,
-                                           LPCWSTR styleName, LPCWSTR text, LPCWSTR caption, UINT type) override;
+  HRESULT STDMETHODCALLTYPE ShowMessageBox(IUnknown* parentFrame, LONG* result, IRZData** resultBag, LPCWSTR styleName,
+                                           LPCWSTR text, LPCWSTR caption, UINT type) override;
   HRESULT STDMETHODCALLTYPE DoModal(HWND parent, LONG* result, IRZData** resultBag, LPCWSTR styleName, LPCWSTR text,
                                     LPCWSTR caption, UINT type) override;
   using WindowBase::DoModal;

@@ -54,7 +54,9 @@ class MessageBoxExTest : public ModuleWorldTest {
 
   ComPtr<ILWObject> Element(const char16_t* name) { return LWStandin::Find(box.Get(), name); }
   void Build() { ASSERT_EQ(QueryAs<ILWObject>(box.Get())->CreateFromLayout(nullptr, 0), S_OK); }
-  void SetLines(LONG lines) { QueryAs<ILWElementOps>(Element(u"TextStatic").Get())->SetOption(LWOption::LineCount, lines); }
+  void SetLines(LONG lines) {
+    QueryAs<ILWElementOps>(Element(u"TextStatic").Get())->SetOption(LWOption::LineCount, lines);
+  }
   LONG Show(UINT type, const char16_t* text = u"message", IRZData** bag = nullptr) {
     LONG result = -1;
     EXPECT_EQ(box->DoModal(nullptr, &result, bag, nullptr, text, u"caption", type), S_OK);
@@ -69,7 +71,7 @@ class MessageBoxExTest : public ModuleWorldTest {
     for (const char16_t* name : {u"Btn_1", u"Btn_2", u"Btn_3"}) {
       ComPtr<ILWObject> button = Element(name);
       shown.push_back(LWStandin::Visible(button.Get()) ? Util::Convert::Utf16ToUtf8(LWStandin::Text(button.Get())).str()
-                                                        : "-");
+                                                       : "-");
     }
     return shown;
   }
@@ -112,9 +114,7 @@ TEST_F(MessageBoxExTest, TheTypeChoosesButtonsValuesIconAndDefaultButton) {
   const std::vector<Case> cases = {
       {0x31, {"Zelvo_Button_MsgBoxEx_Ok", "Zelvo_Button_MsgBoxEx_Cancel", "-"}, 0, 1, u"res:warn.png", 0},
       {0x31, {"Zelvo_Button_MsgBoxEx_Ok", "Zelvo_Button_MsgBoxEx_Cancel", "-"}, 1, 2, u"res:warn.png", 0},
-      {0x123,
-       {"Zelvo_Button_MsgBoxEx_Yes", "Zelvo_Button_MsgBoxEx_No", "Zelvo_Button_MsgBoxEx_Cancel"},
-       1, 7, u"", 1},
+      {0x123, {"Zelvo_Button_MsgBoxEx_Yes", "Zelvo_Button_MsgBoxEx_No", "Zelvo_Button_MsgBoxEx_Cancel"}, 1, 7, u"", 1},
       {0x2, {"Zelvo_Button_MsgBoxEx_Ok", "-", "-"}, 0, 1, u"", 0},
       {0x14, {"Zelvo_Button_MsgBoxEx_Yes", "Zelvo_Button_MsgBoxEx_No", "-"}, 0, 6, u"res:error.png", 0},
       {0x205, {"Zelvo_Button_MsgBoxEx_Retry", "Zelvo_Button_MsgBoxEx_Cancel", "-"}, 0, 4, u"", 2},
@@ -247,6 +247,16 @@ TEST_F(MessageBoxExTest, TheConfigurationBagSetsEachPropertyItHoldsWithTheRightT
   EXPECT_EQ(n, -3);
   box->GetMaxRows(&n);
   EXPECT_EQ(n, 8);
+  // The box shown from that bag: type 9 with its one caption, the check box, the icon.
+  script = [this] {
+    EXPECT_EQ(Visible(), (std::vector<std::string>{"one", "-", "-"}));
+    EXPECT_EQ(LWStandin::Text(Element(u"CheckButton").Get()), u"never again");
+    EXPECT_TRUE(LWStandin::Visible(Element(u"CheckButton").Get()));
+    Click(0);
+  };
+  ComPtr<IRZData> result;
+  EXPECT_EQ(Show(0x39, u"configured", result.ReleaseAndGetAddressOf()), 13);
+  EXPECT_TRUE(result);
   EXPECT_EQ(box->GetBoxText(nullptr), E_INVALIDARG);
   EXPECT_EQ(box->GetSmallSize(&w, nullptr), E_INVALIDARG);
   EXPECT_EQ(box->GetBoxType(nullptr), E_INVALIDARG);
@@ -255,8 +265,7 @@ TEST_F(MessageBoxExTest, TheConfigurationBagSetsEachPropertyItHoldsWithTheRightT
 TEST_F(MessageBoxExTest, PlainTextIsEscapedAndLinkedWhileTheCallersMarkupIsShownAsItStands) {
   script = [this] { Click(0); };
   Show(0, u"a<b> & see http://x.y/?q=1&r=2");
-  EXPECT_EQ(LWStandin::Text(Element(u"TextStatic").Get()),
-            u"a&lt;b&gt; &amp; see " + Link(u"http://x.y/?q=1&amp;r=2"));
+  EXPECT_EQ(LWStandin::Text(Element(u"TextStatic").Get()), u"a&lt;b&gt; &amp; see " + Link(u"http://x.y/?q=1&amp;r=2"));
   box->SetUserDefinedLink(TRUE);
   const std::u16string own = u"<link label=\"mine\">here</link> http://x.y";
   Show(0, own.c_str());
@@ -264,6 +273,7 @@ TEST_F(MessageBoxExTest, PlainTextIsEscapedAndLinkedWhileTheCallersMarkupIsShown
 }
 
 TEST_F(MessageBoxExTest, ALinkTheBoxMadeOpensInTheMessengerAndAnyOtherIsTheCallers) {
+  ZVChatExtrasStandin::Reset();
   auto events = com::MakeCom<CEventRecorder>();
   Build();
   ComPtr<ILWElementPart20> source = QueryAs<ILWElementPart20>(box.Get());

@@ -1,11 +1,9 @@
 #include "headedit/PixelKernels.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "ximage/XImage.h"
@@ -105,22 +103,8 @@ void ApplyTable(BYTE* bits, int width, int height, int stride, const BYTE table[
 
 void ApplyChannelTablesRow(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, const BYTE* tableG,
                            const BYTE* tableR) {
-  const BYTE* const tables[3] = {tableB, tableG, tableR};
-  int x = 0;
-  if constexpr (false && std::endian::native == std::endian::little) {
-    // Eight pixels as three 8-byte words; byte k of the group is channel k % 3.
-    for (; x + 8 <= width; x += 8, src += 24, dst += 24) {
-      std::uint64_t in[3], out[3] = {0, 0, 0};
-      std::memcpy(in, src, 24);
-      [&]<std::size_t... K>(std::index_sequence<K...>) {
-        ((out[K / 8] |= static_cast<std::uint64_t>(tables[K % 3][(in[K / 8] >> (8 * (K % 8))) & 0xFF])
-                        << (8 * (K % 8))),
-         ...);
-      }(std::make_index_sequence<24>{});
-      std::memcpy(dst, out, 24);
-    }
-  }
-  for (; x < width; ++x, src += 3, dst += 3) {
+  // Plain byte lookups: measured faster here than assembling 8-byte words.
+  for (int x = 0; x < width; ++x, src += 3, dst += 3) {
     const BYTE b = src[0], g = src[1], r = src[2];
     dst[0] = tableB[b];
     dst[1] = tableG[g];

@@ -161,4 +161,17 @@ ComPtr<T> MakeCom(Args&&... args) {
   return result;
 }
 
+// Runs the body of a COM-boundary method so that no exception crosses the boundary:
+// std::bad_alloc becomes E_OUTOFMEMORY, anything else E_FAIL.
+template <class Fn>
+HRESULT Guarded(Fn&& fn) noexcept {
+  try {
+    return fn();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
 }  // namespace com

@@ -113,23 +113,25 @@ HRESULT CZVChatFrameMsgCtrlLogic::AddQuickBar() {
 }
 
 HRESULT CZVChatFrameMsgCtrlLogic::OnSendMessage(IChatMessage* message, IRZData* data) {
-  if (!message || !data) return E_INVALIDARG;
-  StampShowName(Util::Contact::GetSelfUin(), data);
-  OnReport(kSendReportId);
-  if (ShouldAddMsgTail(PeerUin())) {
-    // The text is read first, so an empty tail adds no empty item to the message.
-    CRZStringW tail = LoadMsgTailConfig();
-    ComPtr<IChatMsgItem> item;
-    if (!tail.IsEmpty() && SUCCEEDED(message->NewItem(1, item.ReleaseAndGetAddressOf())) && item) {
-      item->SetItemText((CRZStringW(u"\r\n") + tail).c_str());
-      ComPtr<IRZData> extra;
-      if (Util::Data::CreateRZData(extra.ReleaseAndGetAddressOf())) {
-        extra->SetBool(kTailFlag, TRUE);
-        item->SetExtraData(extra.Get());
+  return com::Guarded([&]() -> HRESULT {
+    if (!message || !data) return E_INVALIDARG;
+    StampShowName(Util::Contact::GetSelfUin(), data);
+    OnReport(kSendReportId);
+    if (ShouldAddMsgTail(PeerUin())) {
+      // The text is read first, so an empty tail adds no empty item to the message.
+      CRZStringW tail = LoadMsgTailConfig();
+      ComPtr<IChatMsgItem> item;
+      if (!tail.IsEmpty() && SUCCEEDED(message->NewItem(1, item.ReleaseAndGetAddressOf())) && item) {
+        item->SetItemText((CRZStringW(u"\r\n") + tail).c_str());
+        ComPtr<IRZData> extra;
+        if (Util::Data::CreateRZData(extra.ReleaseAndGetAddressOf())) {
+          extra->SetBool(kTailFlag, TRUE);
+          item->SetExtraData(extra.Get());
+        }
       }
     }
-  }
-  return CHostLogicWrapper::OnSendMessage(message, data);
+    return CHostLogicWrapper::OnSendMessage(message, data);
+  });
 }
 
 HRESULT CZVChatFrameMsgCtrlLogic::OnStoreMessage(IChatMessage* message, IRZData* data) {

@@ -49,18 +49,20 @@ HRESULT ConfigSize(LPCWSTR widthKey, LPCWSTR heightKey, SIZE* size) {
 }  // namespace
 
 HRESULT CZVChatFramePanelCtrlLogic::SetFrameTitle(IChatFrameTitle* target) {
-  if (!target) return E_INVALIDARG;
-  HRESULT hr = CHostLogicWrapper::SetFrameTitle(target);
-  CRZStringW title;
-  ComPtr<IRZData> info;
-  if (ZVUser::API::QueryAccountInfo(GetLogicPeerUin(static_cast<IChatFramePanelCtrlLogic*>(this)),
-                                    info.ReleaseAndGetAddressOf()) &&
-      info)
-    title = CZVAccountInfoRead(info.Get()).GetCombineName();
-  target->SetTitleText(title.c_str());
-  target->SetLargeIcon((MakeResPath() + u"Zelvo\\ZVTitleIcon\\ZelvoIcon32.ico").c_str());
-  target->SetSmallIcon((MakeResPath() + u"Zelvo\\ZVTitleIcon\\ZelvoIcon16.ico").c_str());
-  return hr;
+  return com::Guarded([&]() -> HRESULT {
+    if (!target) return E_INVALIDARG;
+    HRESULT hr = CHostLogicWrapper::SetFrameTitle(target);
+    CRZStringW title;
+    ComPtr<IRZData> info;
+    if (ZVUser::API::QueryAccountInfo(GetLogicPeerUin(static_cast<IChatFramePanelCtrlLogic*>(this)),
+                                      info.ReleaseAndGetAddressOf()) &&
+        info)
+      title = CZVAccountInfoRead(info.Get()).GetCombineName();
+    target->SetTitleText(title.c_str());
+    target->SetLargeIcon((MakeResPath() + u"Zelvo\\ZVTitleIcon\\ZelvoIcon32.ico").c_str());
+    target->SetSmallIcon((MakeResPath() + u"Zelvo\\ZVTitleIcon\\ZelvoIcon16.ico").c_str());
+    return hr;
+  });
 }
 
 bool CZVChatFramePanelCtrlLogic::CreateMsgLogic(IUnknown* area) {

@@ -44,16 +44,6 @@ void ReportCheckBtnOutcome(IRZDataCallback* callback, bool succeeded) {
   callback->OnDataCallback(succeeded ? kCodeSuccess : kCodeRefused, bag.Get());
 }
 
-template <class Fn>
-HRESULT Guarded(Fn&& fn) {
-  try {
-    return fn();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
 }  // namespace
 
 CSharePicCheckBtnExtEntry::CSharePicCheckBtnExtEntry()
@@ -119,7 +109,7 @@ HRESULT CSharePicCheckBtnExtEntry::SharePicture(DWORD_PTR, DWORD_PTR, IRZData* r
   if (!request) return E_INVALIDARG;
   ComPtr<IUnknown> alive(GetControllingUnknown());  // the host may release the entry from its callback
   OnReport(u"0x8001b42");
-  const HRESULT hr = Guarded([&] { return BeginCheckBtnShare(request); });
+  const HRESULT hr = com::Guarded([&] { return BeginCheckBtnShare(request); });
   if (FAILED(hr)) ReportCheckBtnOutcome(CallbackOf(request).Get(), false);
   return hr;
 }
@@ -141,7 +131,7 @@ HRESULT CSharePicCheckBtnExtEntry::BeginCheckBtnShare(IRZData* request) {
 HRESULT CSharePicCheckBtnExtEntry::ShareToZelvo(LPCWSTR content, LPCWSTR picturePath, IRZDataCallback* callback) {
   if (!content) return E_FAIL;
   ComPtr<IUnknown> alive(GetControllingUnknown());
-  return Guarded([&]() -> HRESULT {
+  return com::Guarded([&]() -> HRESULT {
     if (!picturePath || !FS::FileExists(picturePath)) return PublishTextOnly(content, callback);
     ComPtr<IRZData> bag;
     if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return E_FAIL;

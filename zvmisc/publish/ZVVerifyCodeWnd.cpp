@@ -135,22 +135,24 @@ void CZVVerifyCodeWnd::RequestPicture() {
 }
 
 HRESULT STDMETHODCALLTYPE CZVVerifyCodeWnd::SetVerifyInfo(LPCWSTR pictureUrl, ILWObject* owner) {
-  ComPtr<IUnknown> alive(GetControllingUnknown());
-  if (FAILED(BuildWindow(owner))) return E_FAIL;
-  m_result = 0;
-  m_address = CRZStringW(pictureUrl ? pictureUrl : u"");
-  RequestPicture();
-  if (ComPtr<ILWElementOps> input = OpsOf(m_input)) {
-    input->SetOption(LWOption::SelectionStart, 0);
-    input->SetOption(LWOption::SelectionEnd, -1);
-    input->SetOption(LWOption::Focus, 1);
-  }
-  const HWND parent = WindowHandleOf(owner);
-  if (ComPtr<ILWWindow> modal = QueryAs<ILWWindow>(m_window.Get())) {
-    LONG ended = 0;
-    modal->DoModal(parent, &ended);
-  }
-  return S_OK;
+  return com::Guarded([&]() -> HRESULT {
+    ComPtr<IUnknown> alive(GetControllingUnknown());
+    if (FAILED(BuildWindow(owner))) return E_FAIL;
+    m_result = 0;
+    m_address = CRZStringW(pictureUrl ? pictureUrl : u"");
+    RequestPicture();
+    if (ComPtr<ILWElementOps> input = OpsOf(m_input)) {
+      input->SetOption(LWOption::SelectionStart, 0);
+      input->SetOption(LWOption::SelectionEnd, -1);
+      input->SetOption(LWOption::Focus, 1);
+    }
+    const HWND parent = WindowHandleOf(owner);
+    if (ComPtr<ILWWindow> modal = QueryAs<ILWWindow>(m_window.Get())) {
+      LONG ended = 0;
+      modal->DoModal(parent, &ended);
+    }
+    return S_OK;
+  });
 }
 
 LONG STDMETHODCALLTYPE CZVVerifyCodeWnd::DoModal() { return m_result; }

@@ -251,53 +251,55 @@ HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::ShowMessageBox(IUnknown* parentFra
 
 HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::DoModal(HWND parent, LONG* result, IRZData** resultBag, LPCWSTR styleName,
                                                       LPCWSTR text, LPCWSTR caption, UINT type) {
-  if (result) *result = 0;
-  if (resultBag) *resultBag = nullptr;
-  ComPtr<IUnknown> alive(GetControllingUnknown());
-  m_returnValue = kResultClosed;
-  if (!m_created && FAILED(CreateFromLayout(nullptr, 0))) {
-    if (result) *result = m_returnValue;
-    return E_FAIL;
-  }
-  if (styleName && *styleName) ApplyNamedStyle(InnerObject(), styleName);
-  m_text = CRZStringW(text ? text : u"");
-  if (ComPtr<ILWWindowCore> window = QueryAs<ILWWindowCore>(InnerObject())) window->SetTitle(caption ? caption : u"");
-  m_type = type;
-  ApplyType();
-
-  if (m_textStatic) {
-    const CRZStringW shown =
-        m_userDefinedLink ? m_text : MakeLinks(Util::Convert::XmlContentPrefix(m_text.view()).view());
-    m_textStatic->SetCaption(shown.c_str());
-  }
-
-  const bool check = m_bottomLeftType == 1, link = m_bottomLeftType == 2;
-  ShowElement(m_checkButton, check);
-  ShowElement(m_bottomLeftLinkElement, link);
-  if (check)
-    if (ComPtr<ILWElementOps> ops = OpsOf(m_checkButton)) ops->SetText(m_checkButtonText.c_str());
-  if (link)
-    if (ComPtr<ILWElementOps> ops = OpsOf(m_bottomLeftLinkElement)) ops->SetText(m_bottomLeftLink.c_str());
-
-  ComPtr<ILWWindowCore> window = QueryAs<ILWWindowCore>(InnerObject());
-  const Size first = BoxSize();
-  if (window) window->SetWndSize(first.width - 4, first.height - 65);
-  const Size second = BoxSize();  // the text may have wrapped anew at the new width
-  if (window && second.height - 65 > first.height - 65) window->SetWndSize(second.width - 4, second.height - 65);
-
-  if (ComPtr<ILWWindow> modal = QueryAs<ILWWindow>(InnerObject())) {
-    LONG ended = 0;
-    modal->DoModal(parent, &ended);
-  }
-  if (result) *result = m_returnValue;
-  if (check && resultBag) {
-    ComPtr<IRZData> bag;
-    if (Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) {
-      bag->SetBool(u"bCheckButtonRetVal", m_checked);
-      *resultBag = bag.Detach();
+  return com::Guarded([&]() -> HRESULT {
+    if (result) *result = 0;
+    if (resultBag) *resultBag = nullptr;
+    ComPtr<IUnknown> alive(GetControllingUnknown());
+    m_returnValue = kResultClosed;
+    if (!m_created && FAILED(CreateFromLayout(nullptr, 0))) {
+      if (result) *result = m_returnValue;
+      return E_FAIL;
     }
-  }
-  return S_OK;
+    if (styleName && *styleName) ApplyNamedStyle(InnerObject(), styleName);
+    m_text = CRZStringW(text ? text : u"");
+    if (ComPtr<ILWWindowCore> window = QueryAs<ILWWindowCore>(InnerObject())) window->SetTitle(caption ? caption : u"");
+    m_type = type;
+    ApplyType();
+
+    if (m_textStatic) {
+      const CRZStringW shown =
+          m_userDefinedLink ? m_text : MakeLinks(Util::Convert::XmlContentPrefix(m_text.view()).view());
+      m_textStatic->SetCaption(shown.c_str());
+    }
+
+    const bool check = m_bottomLeftType == 1, link = m_bottomLeftType == 2;
+    ShowElement(m_checkButton, check);
+    ShowElement(m_bottomLeftLinkElement, link);
+    if (check)
+      if (ComPtr<ILWElementOps> ops = OpsOf(m_checkButton)) ops->SetText(m_checkButtonText.c_str());
+    if (link)
+      if (ComPtr<ILWElementOps> ops = OpsOf(m_bottomLeftLinkElement)) ops->SetText(m_bottomLeftLink.c_str());
+
+    ComPtr<ILWWindowCore> window = QueryAs<ILWWindowCore>(InnerObject());
+    const Size first = BoxSize();
+    if (window) window->SetWndSize(first.width - 4, first.height - 65);
+    const Size second = BoxSize();  // the text may have wrapped anew at the new width
+    if (window && second.height - 65 > first.height - 65) window->SetWndSize(second.width - 4, second.height - 65);
+
+    if (ComPtr<ILWWindow> modal = QueryAs<ILWWindow>(InnerObject())) {
+      LONG ended = 0;
+      modal->DoModal(parent, &ended);
+    }
+    if (result) *result = m_returnValue;
+    if (check && resultBag) {
+      ComPtr<IRZData> bag;
+      if (Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) {
+        bag->SetBool(u"bCheckButtonRetVal", m_checked);
+        *resultBag = bag.Detach();
+      }
+    }
+    return S_OK;
+  });
 }
 
 HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::CloseWithZero() {
@@ -344,12 +346,16 @@ HRESULT CZelvoMessageBoxEx::CopyOut(const CRZStringW& value, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-#define ZV_MSGBOX_STRING_PROPERTY(Name, member)                            \
-  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Set##Name(LPCWSTR value) { \
-    member = CRZStringW(value ? value : u"");                              \
-    return S_OK;                                                           \
-  }                                                                        \
-  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Get##Name(BSTR* value) { return CopyOut(member, value); }
+#define ZV_MSGBOX_STRING_PROPERTY(Name, member)                                   \
+  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Set##Name(LPCWSTR value) {        \
+    return com::Guarded([&] {                                                     \
+      member = CRZStringW(value ? value : u"");                                   \
+      return S_OK;                                                                \
+    });                                                                           \
+  }                                                                               \
+  HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Get##Name(BSTR* value) {          \
+    return com::Guarded([&] { return CopyOut(member, value); });                  \
+  }
 #define ZV_MSGBOX_VALUE_PROPERTY(Name, Type, member)                     \
   HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::Set##Name(Type value) {  \
     member = value;                                                      \

@@ -8,11 +8,13 @@
 #include <stdexcept>
 
 #include "coreaid/standin/CoreAidStandin.h"
+#include "ejbase/standin/ChatSessionStandin.h"
 #include "host/fakes/EJDataReportServiceFake.h"
 #include "trellis/FS.h"
 #include "trellis/RZData.h"
 #include "trellis/Trellis.h"
 #include "trellis/standin/TrellisStandin.h"
+#include "zelvo/standin/ZVChatExtrasStandin.h"
 #include "zelvo/standin/ZelvoStandin.h"
 
 namespace host {
@@ -316,6 +318,8 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
   Standin::ClearJournal();
   Standin::ResetUiLoop();
   ZelvoStandin::Reset();
+  ZVChatExtrasStandin::Reset();
+  ChatSessionStandin::Reset();
   CoreAidStandin::Reset();
   TrellisStandin::Reset();
 
@@ -474,6 +478,8 @@ void HostWorld::Shutdown() {
 
   st.shutDown = true;
   ZelvoStandin::Reset();
+  ZVChatExtrasStandin::Reset();
+  ChatSessionStandin::Reset();
   CoreAidStandin::Reset();
   TrellisStandin::Reset();
   st.server.Clear();

@@ -1,5 +1,6 @@
 #include "host/fakes/ChatFakes.h"
 
+#include "standin/UiLoop.h"
 #include "trellis/RZData.h"
 #include "zelvo/ZVChatInterfaces.h"
 
@@ -134,6 +135,87 @@ HRESULT CAreaElementFake::Refresh() {
   return S_OK;
 }
 
+// ---- the tool bar's extension objects
+
+CChatExtBarFake::CChatExtBarFake() : zv_forwarders("CChatExtBarFake") {
+  Util::Data::CreateRZData(m_properties.ReleaseAndGetAddressOf());
+}
+CChatExtBarFake::~CChatExtBarFake() = default;
+
+HRESULT CChatExtBarFake::GetPropertyBag(IRZData** out) {
+  RecordCall("GetPropertyBag");
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  return m_properties ? m_properties.CopyTo(out) : E_FAIL;
+}
+HRESULT CChatExtBarFake::SetLayoutId(REFGUID layoutId) {
+  RecordCall("SetLayoutId", FakeGuidText(layoutId));
+  return S_OK;
+}
+HRESULT CChatExtBarFake::MapKindStyle(LPCWSTR kind, LPCWSTR style) {
+  RecordCall("MapKindStyle", FakeUtf8(kind) + ", " + FakeUtf8(style));
+  return S_OK;
+}
+HRESULT CChatExtBarFake::AttachToElement(IUnknown* element, DWORD flag) {
+  RecordCall("AttachToElement", std::string(element ? "element" : "null") + ", " + std::to_string(flag));
+  if (!element) return E_INVALIDARG;
+  m_element = element;
+  if (m_onAttach) {
+    auto onAttach = m_onAttach;  // a copy: the hook may replace itself
+    onAttach(element);
+  }
+  return S_OK;
+}
+HRESULT CChatExtBarFake::GetViewObject(ILWObject** out) {
+  if (!out) return E_INVALIDARG;
+  *out = static_cast<ILWObject*>(this);
+  AddRef();
+  return S_OK;
+}
+HRESULT CChatExtBarFake::AdviseEvent(LONG id, ILWElementEventSink* sink) { return AdviseEventRange(id, id, sink); }
+HRESULT CChatExtBarFake::AdviseEventRange(LONG first, LONG last, ILWElementEventSink* sink) {
+  RecordCall("AdviseEvent", first == last ? Num(first) : Num(first) + ".." + Num(last));
+  if (!sink || first > last) return E_INVALIDARG;
+  for (const Sink& s : m_sinks)
+    if (s.sink.Get() == sink && s.first == first && s.last == last) return S_FALSE;
+  m_sinks.push_back({first, last, ComPtr<ILWElementEventSink>(sink)});
+  return S_OK;
+}
+HRESULT CChatExtBarFake::UnadviseEvents(ILWElementEventSink* sink) {
+  RecordCall("UnadviseEvents");
+  const std::size_t before = m_sinks.size();
+  std::erase_if(m_sinks, [&](const Sink& s) { return s.sink.Get() == sink; });
+  return before == m_sinks.size() ? S_FALSE : S_OK;
+}
+HRESULT CChatExtBarFake::RaiseEvent(LONG id, IRZData* arg) {
+  RecordCall("RaiseEvent", Num(id));
+  Raise(id, arg);
+  return S_OK;
+}
+void CChatExtBarFake::Raise(LONG id, IRZData* arg) {
+  std::vector<ComPtr<ILWElementEventSink>> sinks;  // a copy: a sink may unadvise
+  for (const Sink& s : m_sinks)
+    if (id >= s.first && id <= s.last) sinks.push_back(s.sink);
+  ComPtr<IUnknown> keep(static_cast<IChatExtBar*>(this));
+  for (auto& sink : sinks) sink->OnElementEvent(id, static_cast<ILWObject*>(this), arg);
+}
+ComPtr<IRZData> CChatExtBarFake::AskProperties(LPCWSTR extensionId) {
+  ComPtr<IRZData> event, properties;
+  if (!Util::Data::CreateRZData(event.ReleaseAndGetAddressOf()) ||
+      !Util::Data::CreateRZData(properties.ReleaseAndGetAddressOf()))
+    return {};
+  if (extensionId) event->SetStr(u"guidExtId", extensionId);
+  event->SetData(u"pProperties", properties.Get());
+  Raise(0, event.Get());
+  return properties;
+}
+
+HRESULT CChatExtLayoutFake::SetLayoutId(REFGUID layoutId) {
+  RecordCall("SetLayoutId", FakeGuidText(layoutId));
+  m_layoutId = layoutId;
+  return S_OK;
+}
+
 HRESULT CContentCtrlFake::SwitchOn() {
   RecordCall("SwitchOn");
   return S_OK;
@@ -261,6 +343,94 @@ HRESULT CChatSessionServiceFake::OpenSession(IRZData* bag, IUnknown** session) {
   return m_result;
 }
 
+HRESULT CChatSessionServiceFake::GetChatSession(IRZData* request, IUnknown** session) {
+  if (!session) return E_INVALIDARG;
+  *session = nullptr;
+  DWORD uin = 0;
+  const bool hasUin = request && SUCCEEDED(request->GetDWord(u"dwToUin", &uin));
+  RecordCall("GetChatSession", hasUin ? std::to_string(uin) : "no dwToUin");
+  if (!hasUin) return E_INVALIDARG;
+  auto it = m_sessions.find(uin);
+  if (it == m_sessions.end()) return E_FAIL;
+  *session = static_cast<IChatSessionObject*>(it->second.Get());
+  (*session)->AddRef();
+  return S_OK;
+}
+CChatSessionObjectFake* CChatSessionServiceFake::AddSession(DWORD uin) {
+  ComPtr<CChatSessionObjectFake> session = com::MakeCom<CChatSessionObjectFake>();
+  m_sessions[uin] = session;
+  return session.Get();
+}
+
+HRESULT CChatSessionObjectFake::GetSessionFlags(DWORD* flags) {
+  if (!flags) return E_INVALIDARG;
+  *flags = m_flags;
+  return S_OK;
+}
+HRESULT CChatSessionObjectFake::GetSessionWord(WORD* word) {
+  if (!word) return E_INVALIDARG;
+  *word = m_word;
+  return S_OK;
+}
+HRESULT CChatSessionObjectFake::SendMsgPack(IRZMsgPack* pack, IRZBuffer* key, DWORD_PTR, DWORD_PTR) {
+  Sent sent{ComPtr<IRZMsgPack>(pack), {}};
+  DWORD size = 0;
+  BYTE* data = nullptr;
+  if (key && SUCCEEDED(key->GetSize(&size)) && SUCCEEDED(key->GetData(&data)) && data)
+    sent.key.assign(data, data + size);
+  RecordCall("SendMsgPack",
+             std::string(pack ? "pack" : "null") + ", key " + std::to_string(sent.key.size()) + " bytes");
+  m_sent.push_back(std::move(sent));
+  return pack ? S_OK : E_INVALIDARG;
+}
+
+namespace {
+ComPtr<IRZData> CopyBag(IRZData* bag) {
+  ComPtr<IRZData> copy;
+  if (bag && Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf()) && FAILED(bag->CopyTo(copy.Get()))) copy.Reset();
+  return copy;
+}
+}  // namespace
+
+HRESULT CMsgRouteServiceFake::ContinueRoute(LPCWSTR route, IRZData* data, IRZData*) {
+  RecordCall("ContinueRoute", FakeUtf8(route));
+  m_calls.push_back({"ContinueRoute", route ? route : u"", CopyBag(data)});
+  return m_result;
+}
+HRESULT CMsgRouteServiceFake::PassOnRoute(LPCWSTR route, IRZData* data, IRZData*) {
+  RecordCall("PassOnRoute", FakeUtf8(route));
+  m_calls.push_back({"PassOnRoute", route ? route : u"", CopyBag(data)});
+  return m_result;
+}
+
+CChatKeyServiceFake::~CChatKeyServiceFake() { Standin::UiLoop::Current().EraseAll(this); }
+
+HRESULT CChatKeyServiceFake::RequestDigitalKey(DWORD uin, WORD word, IRZDataCallback* callback) {
+  RecordCall("RequestDigitalKey", std::to_string(uin) + ", " + std::to_string(word));
+  if (!callback) return E_INVALIDARG;
+  m_requests.push_back({uin, word, ComPtr<IRZDataCallback>(callback)});
+  auto it = m_keys.find(uin);
+  if (it != m_keys.end()) {
+    const std::size_t index = m_requests.size() - 1;
+    Standin::UiLoop::Current().SetTimeout(
+        it->second.delayMs, this, static_cast<std::uint32_t>(index),
+        [this, index, uin, key = it->second.key] { m_answers.push_back(Reply(index, -2, uin, key)); });
+  }
+  return S_OK;
+}
+void CChatKeyServiceFake::SetKey(DWORD uin, std::vector<BYTE> key, std::uint32_t delayMs) {
+  m_keys[uin] = {std::move(key), delayMs};
+}
+HRESULT CChatKeyServiceFake::Reply(std::size_t index, LONG code, DWORD uin, const std::vector<BYTE>& key) {
+  if (index >= m_requests.size() || !m_requests[index].callback) return E_INVALIDARG;
+  ComPtr<IRZData> reply;
+  if (!Util::Data::CreateRZData(reply.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
+  if (uin) reply->SetDWord(u"dwUin", uin);
+  reply->SetBytes(u"bufDigitalKey", key.data(), static_cast<DWORD>(key.size()));
+  ComPtr<IRZDataCallback> callback = m_requests[index].callback;  // the call may add requests
+  return callback->OnDataCallback(code, reply.Get());
+}
+
 namespace {
 class CSessionInfoFake : public IChatSessionInfo::zv_forwarders<CListedFake<IChatSessionInfo>> {
  public:
@@ -344,7 +514,10 @@ HostWorld::ClassFactory Keeping(std::shared_ptr<CChatHost::Made> made, ComPtr<T>
 }  // namespace
 
 CChatHost::CChatHost(HostWorld& world, DWORD peer)
-    : m_world(world), m_made(std::make_shared<Made>()), m_peer(std::make_shared<DWORD>(peer)) {
+    : m_world(world),
+      m_made(std::make_shared<Made>()),
+      m_peer(std::make_shared<DWORD>(peer)),
+      m_extBarHook(std::make_shared<ExtBarHook>()) {
   using M = Made;
   std::shared_ptr<Made> made = m_made;
   std::shared_ptr<DWORD> peerOf = m_peer;
@@ -364,6 +537,23 @@ CChatHost::CChatHost(HostWorld& world, DWORD peer)
   world.RegisterHostClass(IID_OF(IChatQuickBar), Keeping(m_made, &M::quickBar));
   world.RegisterHostClass(IID_OF(IChatContentCtrl), Keeping(m_made, &M::contentCtrl));
   world.RegisterHostClass(IID_OF(IChatContentLogic), Keeping(m_made, &M::contentLogic));
+  world.RegisterHostClass(IID_OF(IChatFrameToolbarCtrlLogic), Keeping(m_made, &M::toolbarDefault));
+  // The host's pop-up menus (the tool bar's settings menu) are the UI framework's.
+  world.RegisterHostClass(IID_OF(ILWPopupMenu), [](REFIID iid, void** out) -> HRESULT {
+    return Util::LW::CreateObject(IID_OF(ILWPopupMenu), iid, out);
+  });
+  std::shared_ptr<ExtBarHook> hook = m_extBarHook;
+  world.RegisterHostClass(IID_OF(IChatExtBar), [made, hook](REFIID iid, void** out) -> HRESULT {
+    ComPtr<CChatExtBarFake> fake = com::MakeCom<CChatExtBarFake>();
+    if (!fake) return E_OUTOFMEMORY;
+    made->extBar = fake;
+    CChatExtBarFake* bar = fake.Get();  // not referenced: the lambda lives inside the bar
+    fake->m_onAttach = [hook, bar](IUnknown* element) {
+      if (ExtBarHook call = *hook) call(*bar, element);
+    };
+    return fake->QueryInterface(iid, out);
+  });
+  world.RegisterHostClass(IID_OF(IChatExtLayout), Keeping(m_made, &M::extLayout));
   // The host's panel element class, as the chat framework's area element.
   // The host's panel element class: its elements serve as chat-area elements too, so it
   // is handed out as one whatever interface it is asked for.
@@ -380,6 +570,10 @@ CChatHost::CChatHost(HostWorld& world, DWORD peer)
   m_infoService = com::MakeCom<CChatSessionInfoServiceFake>();
   world.RegisterService(IID_OF(IChatSessionService), static_cast<IChatSessionService*>(m_sessionService.Get()));
   world.RegisterService(IID_OF(IChatSessionInfoService), static_cast<IChatSessionInfoService*>(m_infoService.Get()));
+  m_routeService = com::MakeCom<CMsgRouteServiceFake>();
+  m_keyService = com::MakeCom<CChatKeyServiceFake>();
+  world.RegisterService(IID_OF(IMsgRouteService), static_cast<IMsgRouteService*>(m_routeService.Get()));
+  world.RegisterService(IID_OF(IChatKeyService), static_cast<IChatKeyService*>(m_keyService.Get()));
   m_options = com::MakeCom<CHostOptionServiceFake>();
   m_serverConfig = com::MakeCom<CServerConfigStoreFake>();
   m_reports = com::MakeCom<CReportListenerFake>();
@@ -391,10 +585,22 @@ CChatHost::CChatHost(HostWorld& world, DWORD peer)
 CChatHost::~CChatHost() { Clear(); }
 
 void CChatHost::SetPeer(DWORD peer) { *m_peer = peer; }
+void CChatHost::SetExtensionBarHook(ExtBarHook hook) { *m_extBarHook = std::move(hook); }
 
 void CChatHost::Clear() {
   Made gone = std::move(*m_made);
   *m_made = Made{};
+  if (m_keyService) {
+    Standin::UiLoop::Current().EraseAll(m_keyService.Get());
+    auto requests = std::move(m_keyService->m_requests);
+    m_keyService->m_requests.clear();
+  }
+  if (m_sessionService) {
+    auto sessions = std::move(m_sessionService->m_sessions);
+    m_sessionService->m_sessions.clear();
+  }
+  ExtBarHook hook = std::move(*m_extBarHook);  // may hold the caller's objects: released here
+  *m_extBarHook = nullptr;
 }
 
 }  // namespace host

@@ -1,7 +1,9 @@
 // Recording fakes of the host chat framework's objects: the default logic objects the
 // module's chat logics wrap (panel, message area, session, frame type), the objects a
 // microblog chat frame is made of (type object, session-data holder, chat frame), the
-// window areas and their elements, messages, and the two chat-session services.
+// window areas and their elements, the tool bar's extension bar and layout object,
+// messages, the two chat-session services with the session objects, the message-route
+// service and the key service of temporary-session messages.
 //
 // Fakes record and answer what tests script; they hold no behaviour of the module.
 // Unscripted calls answer E_NOTIMPL (placeholders) or the scripted default (E_FAIL /
@@ -13,6 +15,8 @@
 // fakes it made (counted) until Clear(), so tests can reach them.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,9 @@
 #include "ejbase/ChatFrameLogic.h"
 #include "ejbase/ChatFrameType.h"
 #include "ejbase/ChatSession.h"
+#include "ejbase/ChatSessionLookup.h"
+#include "ejbase/ChatToolbar.h"
+#include "ejbase/MsgRoute.h"
 #include "host/HostWorld.h"
 #include "host/fakes/RecordingFake.h"
 #include "lw/ReportEvt.h"
@@ -165,6 +172,20 @@ class CMsgLogicDefaultFake
   }
   HRESULT STDMETHODCALLTYPE OnSendMessage(IChatMessage*, IRZData* data) override;
   HRESULT STDMETHODCALLTYPE GetShowName(IRZData* data) override;
+};
+
+// The host's default tool-bar logic: answers the area set with SetArea.
+class CToolbarLogicDefaultFake
+    : public CChatLogicDefaultFake<IChatFrameToolbarCtrlLogic, ChatLogicListed<IChatFrameToolbarCtrlLogic>> {
+ public:
+  CToolbarLogicDefaultFake() : CChatLogicDefaultFake("CToolbarLogicDefaultFake") {}
+  HRESULT STDMETHODCALLTYPE GetAreaObject(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = Area();
+    if (!*out) return E_FAIL;
+    Area()->AddRef();
+    return S_OK;
+  }
 };
 
 class CSessionDefaultFake
@@ -344,6 +365,80 @@ class CChatAreaFake : public Area::template zv_forwarders<IChatFrameArea::zv_for
   ComPtr<IUnknown> m_logic;
 };
 
+// The tool-bar area: keeps its logic (one reference), answers the container element the
+// test gives (m_container) and the frame window (m_frame, may be null).
+class CToolbarAreaFake
+    : public IChatToolbarArea::zv_forwarders<IChatFrameArea::zv_forwarders<CListedFake<IChatToolbarArea>>> {
+ public:
+  CToolbarAreaFake() : zv_forwarders("CToolbarAreaFake") {}
+  HRESULT STDMETHODCALLTYPE AttachAreaLogic(IUnknown* logic) override {
+    RecordCall("AttachAreaLogic", logic ? "logic" : "null");
+    m_logic = logic;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTopToolbarContainer(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return m_container ? m_container.CopyTo(out) : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE GetFrameWindow(HWND* out) override {
+    if (!out) return E_INVALIDARG;
+    *out = m_frame;
+    return S_OK;
+  }
+  ComPtr<IUnknown> m_logic;
+  ComPtr<IUnknown> m_container;
+  HWND m_frame = nullptr;
+};
+
+// The extension bar {E37ED0B2-...}: records what it is given, answers its property bag
+// (m_properties), and is an element event source (ILWElementPart20, with ILWElementView
+// as its identity) whose sinks the test reaches through Raise / AskProperties. On
+// AttachToElement it calls m_onAttach (when scripted) with the element, where a test
+// puts the extension buttons the bar would show. The element is not referenced.
+class CChatExtBarFake
+    : public IChatExtBar::zv_forwarders<ILWElementPart20::zv_forwarders<ILWElementView::zv_forwarders<
+          ILWObject::zv_forwarders<CListedFake<IChatExtBar, ILWObject, ILWElementView, ILWElementPart20>>>>> {
+ public:
+  CChatExtBarFake();
+  ~CChatExtBarFake() override;
+  HRESULT STDMETHODCALLTYPE GetPropertyBag(IRZData** out) override;
+  HRESULT STDMETHODCALLTYPE SetLayoutId(REFGUID layoutId) override;
+  HRESULT STDMETHODCALLTYPE MapKindStyle(LPCWSTR kind, LPCWSTR style) override;
+  HRESULT STDMETHODCALLTYPE AttachToElement(IUnknown* element, DWORD flag) override;
+  HRESULT STDMETHODCALLTYPE GetViewObject(ILWObject** out) override;
+  HRESULT STDMETHODCALLTYPE AdviseEvent(LONG id, ILWElementEventSink* sink) override;
+  HRESULT STDMETHODCALLTYPE AdviseEventRange(LONG first, LONG last, ILWElementEventSink* sink) override;
+  HRESULT STDMETHODCALLTYPE UnadviseEvents(ILWElementEventSink* sink) override;
+  HRESULT STDMETHODCALLTYPE RaiseEvent(LONG id, IRZData* arg) override;
+
+  // Event id with arg to the sinks advised for it.
+  void Raise(LONG id, IRZData* arg);
+  // Event 0 for one extension: {"guidExtId" = extensionId, "pProperties" = a new bag};
+  // the properties bag as the listeners left it.
+  ComPtr<IRZData> AskProperties(LPCWSTR extensionId);
+  std::size_t SinkCount() const { return m_sinks.size(); }
+
+  ComPtr<IRZData> m_properties;
+  std::function<void(IUnknown* element)> m_onAttach;
+  IUnknown* m_element = nullptr;  // non-owning: the element the bar was attached to
+
+ private:
+  struct Sink {
+    LONG first, last;
+    ComPtr<ILWElementEventSink> sink;
+  };
+  std::vector<Sink> m_sinks;
+};
+
+// The extension layout object {1C32A23B-...}.
+class CChatExtLayoutFake : public IChatExtLayout::zv_forwarders<CListedFake<IChatExtLayout>> {
+ public:
+  CChatExtLayoutFake() : zv_forwarders("CChatExtLayoutFake") {}
+  HRESULT STDMETHODCALLTYPE SetLayoutId(REFGUID layoutId) override;
+  GUID m_layoutId{};
+};
+
 class CContentCtrlFake : public IChatContentCtrl::zv_forwarders<CListedFake<IChatContentCtrl>> {
  public:
   CContentCtrlFake() : zv_forwarders("CContentCtrlFake") {}
@@ -403,15 +498,83 @@ class CChatMessageFake : public IChatMessage::zv_forwarders<CListedFake<IChatMes
 
 // ---- services
 
-// The chat-session service: answers m_result and keeps a copy of every bag opened.
+// A host chat session of one peer: answers the scripted flags and word, keeps every pack
+// sent with a copy of its key.
+class CChatSessionObjectFake : public IChatSessionObject::zv_forwarders<CListedFake<IChatSessionObject>> {
+ public:
+  CChatSessionObjectFake() : zv_forwarders("CChatSessionObjectFake") {}
+  struct Sent {
+    ComPtr<IRZMsgPack> pack;
+    std::vector<BYTE> key;
+  };
+  HRESULT STDMETHODCALLTYPE GetSessionFlags(DWORD* flags) override;
+  HRESULT STDMETHODCALLTYPE GetSessionWord(WORD* word) override;
+  HRESULT STDMETHODCALLTYPE SendMsgPack(IRZMsgPack* pack, IRZBuffer* key, DWORD_PTR, DWORD_PTR) override;
+  DWORD m_flags = 0;
+  WORD m_word = 0;
+  std::vector<Sent> m_sent;
+};
+
+// The chat-session service: OpenSession answers m_result and keeps a copy of every bag
+// opened; GetChatSession answers the session added for the request's "dwToUin".
 class CChatSessionServiceFake : public IChatSessionService::zv_forwarders<CListedFake<IChatSessionService>> {
  public:
   CChatSessionServiceFake() : zv_forwarders("CChatSessionServiceFake") {}
   HRESULT STDMETHODCALLTYPE OpenSession(IRZData* bag, IUnknown** session) override;
+  HRESULT STDMETHODCALLTYPE GetChatSession(IRZData* request, IUnknown** session) override;
+  // A new session object for uin, kept by the service (replaces one added before).
+  CChatSessionObjectFake* AddSession(DWORD uin);
   // Results used one per call, first queued first; then m_result.
   std::vector<HRESULT> m_queuedResults;
   HRESULT m_result = S_OK;
   std::vector<ComPtr<IRZData>> m_opened;
+  std::map<DWORD, ComPtr<CChatSessionObjectFake>> m_sessions;
+};
+
+// The message-route service: records each hand-on with the data as it was at that time
+// (a copy) and answers m_result.
+class CMsgRouteServiceFake : public IMsgRouteService::zv_forwarders<CListedFake<IMsgRouteService>> {
+ public:
+  CMsgRouteServiceFake() : zv_forwarders("CMsgRouteServiceFake") {}
+  struct Call {
+    std::string method;  // "ContinueRoute" or "PassOnRoute"
+    std::u16string route;
+    ComPtr<IRZData> data;  // a copy; null when none was given
+  };
+  HRESULT STDMETHODCALLTYPE ContinueRoute(LPCWSTR route, IRZData* data, IRZData* context) override;
+  HRESULT STDMETHODCALLTYPE PassOnRoute(LPCWSTR route, IRZData* data, IRZData* context) override;
+  HRESULT m_result = S_OK;
+  std::vector<Call> m_calls;
+};
+
+// The key service of temporary-session messages: records each request with its
+// callback. A key scripted for a uin (SetKey) is answered for every request of that uin
+// on the UI loop after the scripted delay, with -2 {"dwUin", "bufDigitalKey"}; other
+// requests stay unanswered until the test calls Reply.
+class CChatKeyServiceFake : public IChatKeyService::zv_forwarders<CListedFake<IChatKeyService>> {
+ public:
+  CChatKeyServiceFake() : zv_forwarders("CChatKeyServiceFake") {}
+  ~CChatKeyServiceFake() override;
+  struct Request {
+    DWORD uin = 0;
+    WORD word = 0;
+    ComPtr<IRZDataCallback> callback;
+  };
+  HRESULT STDMETHODCALLTYPE RequestDigitalKey(DWORD uin, WORD word, IRZDataCallback* callback) override;
+  void SetKey(DWORD uin, std::vector<BYTE> key, std::uint32_t delayMs);
+  // Answers request index with code and {"dwUin" = uin (left out when 0), "bufDigitalKey"
+  // = key}; what the callback returned.
+  HRESULT Reply(std::size_t index, LONG code, DWORD uin, const std::vector<BYTE>& key);
+  std::vector<Request> m_requests;
+  // What the callbacks answered the scripted replies, in order.
+  std::vector<HRESULT> m_answers;
+
+ private:
+  struct Scripted {
+    std::vector<BYTE> key;
+    std::uint32_t delayMs = 0;
+  };
+  std::map<DWORD, Scripted> m_keys;
 };
 
 // The chat-session info service: the session of (uin, kind) answers the scripted bag.
@@ -495,9 +658,12 @@ class CReportListenerFake : public CRecordingFake<ILWReportEvt> {
 // ---- installation
 
 // The chat framework of the stand-in host in one world: the default-logic classes, the
-// frame's host classes, the element classes the message logic asks for, and the two
-// services. Fakes made through the world are kept here (the last of each kind, counted)
-// until Clear(), which a test calls before the world checks for leftovers.
+// frame's host classes, the element classes the message and tool-bar logics ask for
+// (the tool bar's extension bar, context and layout objects), the two chat-session
+// services, the message-route service and the key service. Fakes made through the
+// world are kept here (the last of each kind, counted) until Clear(), which a test calls
+// before the world checks for leftovers; Clear() also drops what the services hold of
+// the module (the key requests' callbacks and their pending answers, the sessions).
 class CChatHost {
  public:
   // peer: the uin the host's default frame type answers (the chat being opened).
@@ -507,6 +673,11 @@ class CChatHost {
   CChatHost& operator=(const CChatHost&) = delete;
 
   void SetPeer(DWORD peer);
+  // Called when an extension bar made through the world is attached to an element (the
+  // tool bar): where a test or scenario has the bar ask for the extensions' properties
+  // and puts the buttons it would show. Dropped by Clear().
+  using ExtBarHook = std::function<void(CChatExtBarFake& bar, IUnknown* element)>;
+  void SetExtensionBarHook(ExtBarHook hook);
   void Clear();
 
   struct Made {
@@ -522,9 +693,14 @@ class CChatHost {
     ComPtr<CContentCtrlFake> contentCtrl;
     ComPtr<CContentLogicFake> contentLogic;
     ComPtr<CAreaElementFake> panelElement;
+    ComPtr<CToolbarLogicDefaultFake> toolbarDefault;
+    ComPtr<CChatExtBarFake> extBar;
+    ComPtr<CChatExtLayoutFake> extLayout;
   };
   Made& Last() { return *m_made; }
   CChatSessionServiceFake* SessionService() const { return m_sessionService.Get(); }
+  CMsgRouteServiceFake* RouteService() const { return m_routeService.Get(); }
+  CChatKeyServiceFake* KeyService() const { return m_keyService.Get(); }
   CChatSessionInfoServiceFake* SessionInfoService() const { return m_infoService.Get(); }
   CHostOptionServiceFake* HostOptions() const { return m_options.Get(); }
   CServerConfigStoreFake* ServerConfig() const { return m_serverConfig.Get(); }
@@ -535,7 +711,10 @@ class CChatHost {
   HostWorld& m_world;
   std::shared_ptr<Made> m_made;
   std::shared_ptr<DWORD> m_peer;
+  std::shared_ptr<ExtBarHook> m_extBarHook;
   ComPtr<CChatSessionServiceFake> m_sessionService;
+  ComPtr<CMsgRouteServiceFake> m_routeService;
+  ComPtr<CChatKeyServiceFake> m_keyService;
   ComPtr<CChatSessionInfoServiceFake> m_infoService;
   ComPtr<CHostOptionServiceFake> m_options;
   ComPtr<CServerConfigStoreFake> m_serverConfig;

@@ -56,7 +56,13 @@ ZV_DECLARE_INTERFACE(IChatMsgArea, IChatFrameArea, "489F8B8B-A251-40C2-B1EE-B255
 #define ZV_METHODS_IChatProfileArea(X)
 ZV_DECLARE_INTERFACE(IChatProfileArea, IChatFrameArea, "F10F560A-DD63-48DA-8DE3-DC24E5BDE515",
                      ZV_METHODS_IChatProfileArea)
-#define ZV_METHODS_IChatToolbarArea(X)
+// The tool-bar area, after the attach method:
+//  2. GetTopToolbarContainer: the element the top tool bar is built in (one reference);
+//  3. GetFrameWindow: the chat window's frame, the parent of the tool bar's dialogs
+//     (null when the window has none yet).
+#define ZV_METHODS_IChatToolbarArea(X)                         \
+  X(HRESULT, GetTopToolbarContainer, (IUnknown * *out), (out)) \
+  X(HRESULT, GetFrameWindow, (HWND * out), (out))
 ZV_DECLARE_INTERFACE(IChatToolbarArea, IChatFrameArea, "7D052EDD-9035-496B-9387-014AB97C316B",
                      ZV_METHODS_IChatToolbarArea)
 #define ZV_METHODS_IChatPromptArea(X)

@@ -56,10 +56,16 @@ ZV_DECLARE_INTERFACE(IZVChatSessionDisp, IDispatch, "5A6EE5D6-808A-4746-8519-D72
 ZV_INTERFACE(IChatSessionLogic2, IUnknown, "8579A315-65D7-4F99-B156-DB91FA9A8805")
 ZV_INTERFACE_END
 
-// The host's chat sessions by peer {2E295D63-...}. OpenSession opens or updates a
-// temporary session from a bag {"dwToUin", "cTempSessionType", "buffSigVendrix",
-// "cServiceType"}; session (may be null) receives the session object.
-#define ZV_METHODS_IChatSessionService(X) X(HRESULT, OpenSession, (IRZData * bag, IUnknown * *session), (bag, session))
+// The host's chat sessions by peer {2E295D63-...}.
+//  1. OpenSession opens or updates a temporary session from a bag {"dwToUin",
+//     "cTempSessionType", "buffSigVendrix", "cServiceType"}; session (may be null)
+//     receives the session object.
+//  2. GetChatSession(request {"dwToUin"}, out session): the session object of the
+//     request's peer (one reference, IChatSessionObject in ejbase/ChatSessionLookup.h);
+//     a failure (out null) when there is none.
+#define ZV_METHODS_IChatSessionService(X)                                       \
+  X(HRESULT, OpenSession, (IRZData * bag, IUnknown * *session), (bag, session)) \
+  X(HRESULT, GetChatSession, (IRZData * request, IUnknown * *session), (request, session))
 ZV_DECLARE_INTERFACE(IChatSessionService, IUnknown, "2E295D63-0EEE-4BAD-8077-0D49563B8F5F",
                      ZV_METHODS_IChatSessionService)
 

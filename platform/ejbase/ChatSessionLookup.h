@@ -1,22 +1,12 @@
 // The host's chat sessions of a peer as the tool bar and the message route filter reach
-// them: the lookup operation of the chat-session service, the session object it gives,
-// message packs, tips written into a session and the user's chat font.
+// them: the session object that IChatSessionService::GetChatSession gives, message
+// packs, tips written into a session and the user's chat font.
 #pragma once
 
 #include "com/Com.h"
 #include "com/MethodList.h"
 #include "ejbase/ChatSession.h"
 #include "trellis/RZData.h"
-
-// The chat-session service {2E295D63-...} with its operation after OpenSession: the same
-// service and IID as IChatSessionService, seen with its second method, so a pointer to
-// this interface is also an IChatSessionService.
-//  2. GetChatSession(request {"dwToUin"}, out session): the session object of the
-//     request's peer (one reference); a failure (out null) when there is none.
-#define ZV_METHODS_IChatSessionLookup(X) \
-  X(HRESULT, GetChatSession, (IRZData * request, IUnknown * *session), (request, session))
-ZV_DECLARE_INTERFACE(IChatSessionLookup, IChatSessionService, "2E295D63-0EEE-4BAD-8077-0D49563B8F5F",
-                     ZV_METHODS_IChatSessionLookup)
 
 struct IRZMsgPack;
 

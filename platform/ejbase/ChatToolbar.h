@@ -1,7 +1,9 @@
 // The host chat framework's tool bar of a chat window: the tool-bar logic interface, the
-// tool-bar area's operations, the extension bar that shows the chat tool bar's
-// extensions as buttons with its layout object, the tool-bar event, and the host's
-// registration service with which the tool bar stops following a peer.
+// extension bar that shows the chat tool bar's extensions as buttons with its layout
+// object, the tool-bar event, and the host's registration service with which the tool
+// bar stops following a peer. The tool-bar area is IChatToolbarArea
+// (ejbase/ChatFrameLogic.h); the tool-bar element's layout host is IExtensionHost
+// (lw/LW.h).
 #pragma once
 
 #include "com/Com.h"
@@ -18,26 +20,6 @@
   X(HRESULT, CreateToolbar, (), ())
 ZV_DECLARE_INTERFACE(IChatFrameToolbarCtrlLogic, IChatFrameCtrlLogic, "7FDA61E7-EF91-4707-A8A5-E3ED5DCA1457",
                      ZV_METHODS_IChatFrameToolbarCtrlLogic)
-
-// The tool-bar area {7D052EDD-...} with its operations after the attach method: the same
-// area interface and IID as IChatToolbarArea, seen with its further methods.
-//  2. GetTopToolbarContainer: the element the top tool bar is built in (one reference);
-//  3. GetFrameWindow: the chat window's frame, the parent of the tool bar's dialogs
-//     (null when the window has none yet).
-#define ZV_METHODS_IChatToolbarAreaOps(X)                            \
-  X(HRESULT, GetTopToolbarContainer, (IUnknown * *out), (out))       \
-  X(HRESULT, GetFrameWindow, (HWND * out), (out))
-ZV_DECLARE_INTERFACE(IChatToolbarAreaOps, IChatToolbarArea, "7D052EDD-9035-496B-9387-014AB97C316B",
-                     ZV_METHODS_IChatToolbarAreaOps)
-
-// The tool-bar element's layout host {B8823205-...}: IExtensionHost with its further
-// methods. 2: attaches a layout object; 3, 4: the element's two refresh operations.
-#define ZV_METHODS_IToolbarLayoutHost(X)                  \
-  X(HRESULT, AttachLayout, (IUnknown * layout), (layout)) \
-  X(HRESULT, RefreshLayout, (), ())                       \
-  X(HRESULT, RefreshExtensions, (), ())
-ZV_DECLARE_INTERFACE(IToolbarLayoutHost, IExtensionHost, "B8823205-8277-432E-A8EC-32AFBF58B5C4",
-                     ZV_METHODS_IToolbarLayoutHost)
 
 // The extension bar {E37ED0B2-...} (class = interface). It is also an element event
 // source (ILWElementPart20): event 0 asks its listener for the properties of one

@@ -392,10 +392,17 @@ ZV_DECLARE_INTERFACE(ILWWindowPart32, IUnknown, "13AA29E1-06B3-4A5F-9647-B40E620
   X(HRESULT, Drop, (IDataObject * data, DWORD keys, POINTL pt, DWORD * effect), (data, keys, pt, effect))
 ZV_DECLARE_INTERFACE(IDropTarget, IUnknown, "00000122-0000-0000-C000-000000000046", ZV_METHODS_IDropTarget)
 
-// The host's extension host object of a window (counted query pointer only).
-ZV_INTERFACE(IExtensionHost, IUnknown, "B8823205-8277-432E-A8EC-32AFBF58B5C4")
-virtual HRESULT STDMETHODCALLTYPE GetHostWindow(IUnknown** out) = 0;
-ZV_INTERFACE_END
+// The extension host of an element {B8823205-...}: an element that lays out the host's
+// extension buttons (a tool bar's panel).
+//  1. GetHostWindow: the window the element is shown in (one reference);
+//  2. AttachLayout: attaches an extension layout object (the element keeps it);
+//  3, 4. the element's two refresh operations: its layout, then its extensions.
+#define ZV_METHODS_IExtensionHost(X)                      \
+  X(HRESULT, GetHostWindow, (IUnknown * *out), (out))     \
+  X(HRESULT, AttachLayout, (IUnknown * layout), (layout)) \
+  X(HRESULT, RefreshLayout, (), ())                       \
+  X(HRESULT, RefreshExtensions, (), ())
+ZV_DECLARE_INTERFACE(IExtensionHost, IUnknown, "B8823205-8277-432E-A8EC-32AFBF58B5C4", ZV_METHODS_IExtensionHost)
 
 // ---------------------------------------------------------------------------------------
 // Text styles

@@ -618,7 +618,9 @@ class CPlain : public CElementBase<> {
   CPlain() : CElementBase(u"object") {}
 };
 
-class CPanel : public CElementBase<ILWPanelElement> {
+// A panel is also where the host lays out extension buttons (a tool bar's panel): it
+// keeps the layout object attached to it and records its refreshes.
+class CPanel : public CElementBase<ILWPanelElement, IExtensionHost> {
  public:
   CPanel() : CElementBase(u"panel") {}
   HRESULT STDMETHODCALLTYPE SetBackground(DWORD argb) override {
@@ -626,6 +628,37 @@ class CPanel : public CElementBase<ILWPanelElement> {
     background = argb;
     return S_OK;
   }
+
+  // IExtensionHost
+  HRESULT STDMETHODCALLTYPE GetHostWindow(IUnknown** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    for (ElementCore* core = this; core; core = core->parent) {
+      if (core->kind == u"window") {
+        *out = core->Self();
+        (*out)->AddRef();
+        return S_OK;
+      }
+    }
+    return E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE AttachLayout(IUnknown* layout) override {
+    Record("IExtensionHost::AttachLayout", layout ? "layout" : "null");
+    if (!layout) return E_INVALIDARG;
+    m_layout = layout;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RefreshLayout() override {
+    Record("IExtensionHost::RefreshLayout");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RefreshExtensions() override {
+    Record("IExtensionHost::RefreshExtensions");
+    return S_OK;
+  }
+
+ private:
+  ComPtr<IUnknown> m_layout;
 };
 
 class CText : public CElementBase<ILWTextElement> {

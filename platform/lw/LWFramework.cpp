@@ -15,7 +15,7 @@ namespace lwimpl {
 namespace {
 
 struct Scripts {
-  std::vector<DWORD> menuChoices;
+  std::vector<MenuChoice> menuChoices;
   std::function<LONG(IUnknown*)> modal;
 };
 Scripts& Script() {
@@ -56,7 +56,12 @@ class CPopupMenu final : public com::ComObject<ILWPopupMenu> {
   HRESULT STDMETHODCALLTYPE TrackPopup(IUnknown*, LONG x, LONG y, DWORD* chosen) override {
     if (!chosen) return E_POINTER;
     Standin::Record("lw", "ILWPopupMenu::TrackPopup", std::to_string(x) + "," + std::to_string(y));
-    *chosen = NextMenuChoice();
+    // A choice by text picks the first enabled item of that text, as a user can.
+    *chosen = NextMenuChoice([this](const std::u16string& text) -> DWORD {
+      for (const Item& item : m_items)
+        if (item.id != 0 && item.text == text && !(item.flags & LWMF_GRAYED)) return item.id;
+      return 0;
+    });
     return S_OK;
   }
 
@@ -141,12 +146,12 @@ void BuildInto(ElementCore* core, const pugi::xml_node& node) {
 
 }  // namespace
 
-DWORD NextMenuChoice() {
+DWORD NextMenuChoice(const std::function<DWORD(const std::u16string& text)>& idOfText) {
   auto& q = Script().menuChoices;
   if (q.empty()) return 0;
-  DWORD id = q.front();
+  MenuChoice choice = q.front();
   q.erase(q.begin());
-  return id;
+  return choice.byText ? idOfText(choice.text) : choice.id;
 }
 
 bool RunModal(IUnknown* window, LONG* handlerResult) {
@@ -496,7 +501,8 @@ bool Render(IUnknown* root, Canvex::Canvas* canvas, LONG x, LONG y) {
   return true;
 }
 
-void QueueMenuChoice(DWORD id) { Script().menuChoices.push_back(id); }
+void QueueMenuChoice(DWORD id) { Script().menuChoices.push_back({id, {}, false}); }
+void QueueMenuChoiceByText(std::u16string text) { Script().menuChoices.push_back({0, std::move(text), true}); }
 void SetModalHandler(std::function<LONG(IUnknown*)> handler) { Script().modal = std::move(handler); }
 
 std::size_t LiveObjectCount() { return LiveObjects(); }

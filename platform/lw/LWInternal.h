@@ -2,6 +2,7 @@
 // framework's own operations on it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,14 @@ void CountObject(int delta);
 std::size_t LiveObjects();
 std::vector<ElementCore*> LiveElements();
 
-// Scripted answers.
-DWORD NextMenuChoice();
+// Scripted answers. A menu choice is an item id, or an item's text that the menu turns
+// into its id (idOfText).
+struct MenuChoice {
+  DWORD id = 0;
+  std::u16string text;
+  bool byText = false;
+};
+DWORD NextMenuChoice(const std::function<DWORD(const std::u16string& text)>& idOfText);
 // Calls the modal handler for window; false without one.
 bool RunModal(IUnknown* window, LONG* handlerResult);
 

@@ -10,12 +10,17 @@
 
 #include "ChatScript.h"
 #include "coreaid/standin/CoreAidStandin.h"
+#include "ejbase/standin/ChatSessionStandin.h"
 #include "host/HostWorld.h"
 #include "host/ModuleLoader.h"
 #include "host/WireBytes.h"
 #include "host/fakes/ChatFakes.h"
+#include "lw/LW.h"
+#include "lw/standin/LWStandin.h"
 #include "trellis/ExtPoint.h"
+#include "trellis/Trellis.h"
 #include "trellis/standin/TrellisStandin.h"
+#include "zelvo/standin/ZVChatExtrasStandin.h"
 #include "zelvo/standin/ZelvoStandin.h"
 
 namespace {
@@ -24,6 +29,12 @@ constexpr WORD kSigCommand = 434;
 constexpr BYTE kSigSubCommand = 17;
 constexpr GUID kTypeEntry = MakeGuid("DC6CD8D4-A376-44CE-AAEF-EDE640C871EA");
 constexpr GUID kFactoryEntry = MakeGuid("CCB219C8-130A-4C09-8965-2EE79B6FCD6F");
+constexpr GUID kRouteFilterEntry = MakeGuid("0940E134-774B-43E8-B8BC-1300E724FCA2");
+// The host's element events: a button's click, an extension button's click.
+constexpr LONG kButtonClickEvent = 4105;
+constexpr LONG kExtButtonClickEvent = 322;
+constexpr const char16_t* kBehaviours[] = {u"bMsgBehavior_PlaySound", u"bMsgBehavior_ShowTip", u"bMsgBehavior_Dispose",
+                                           u"bMsgBehavior_AddTray"};
 
 // ---- the script
 
@@ -124,6 +135,223 @@ host::ServerAnswer AnswerSignature(const std::vector<BYTE>& body, const Script& 
     reply.Buffer({}, host::WireWriter::ByteHead);
   }
   return host::ServerAnswer::Reply(reply.Take(), script.Number("reply_delay_ms", 120));
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::u16string BundleText(host::HostWorld& world, const char16_t* key) {
+  LPCWSTR text = RZStringBundle::LoadStringW((world.PluginId() + u":" + key).c_str());
+  return text ? text : u"";
+}
+
+// An incoming message's data as the host hands it to its routes.
+ComPtr<IRZData> IncomingMessage(DWORD uin, LPCWSTR from = nullptr) {
+  ComPtr<IRZData> m = Bag();
+  m->SetStr(u"maintype", u"buddy");
+  m->SetStr(u"subtype", u"tempmsg");
+  m->SetStr(u"key", Utf16(std::to_string(uin)).c_str());
+  if (from) m->SetStr(u"strMsgInfo_From", from);
+  return m;
+}
+
+// The host asks the filter's handler for the message's behaviours; the names it set.
+std::string AskBehaviours(IDataRouteFilter* handler, IRZData* message, HRESULT* hr) {
+  ComPtr<IRZData> behaviours = Bag();
+  *hr = handler ? handler->FilterRouteData(u"buddy", message, behaviours.Get()) : E_FAIL;
+  std::string set;
+  for (const char16_t* name : kBehaviours) {
+    BOOL on = FALSE;
+    if (SUCCEEDED(behaviours->GetBool(name, &on)) && on) set += (set.empty() ? "" : ", ") + Utf8(name);
+  }
+  return set;
+}
+
+ComPtr<IDataRouteFilter> RouteSink(host::HostWorld& world, const char16_t* route) {
+  for (const auto& r : world.Registrations(IID_OF(IDataRouteFilter)))
+    if (Util::Data::GetRZDataStr(r.config.Get(), u"route").view() == route)
+      return QueryAs<IDataRouteFilter>(r.object.Get());
+  return {};
+}
+
+// The tool bar, the incoming-message route filter with the block flag, and the
+// automatic reply, in the open chat window of peer. Steps 6 to 9.
+bool RunToolbarAndRoutes(host::HostWorld& world, host::CChatHost& chat, const Script& script, DWORD peer,
+                         IChatFramePanelCtrlLogic* panel) {
+  bool ok = true;
+  auto check = [&ok](bool good, const char* failure) {
+    if (!good) {
+      std::printf("   FAILED: %s\n", failure);
+      ok = false;
+    }
+    return good;
+  };
+  const DWORD self = script.Number("self", 10001);
+  CoreAidStandin::SetStatus(self, CoreAidStandin::kStatusOnline);
+
+  Step(6, "The panel logic makes the tool-bar logic; the host builds the tool bar");
+  host::CChatSessionObjectFake* session = chat.SessionService()->AddSession(peer);
+  session->m_flags = script.Number("session_flags", 0x1C);
+  session->m_word = static_cast<WORD>(script.Number("session_word", 0x1234));
+  ComPtr<ILWObject> container;
+  Util::LW::CreateObject(IID_OF(ILWPanelElement), IID_OF(ILWObject), container.ReleaseAndGetVoidAddressOf());
+  ComPtr<host::CToolbarAreaFake> toolbarArea = com::MakeCom<host::CToolbarAreaFake>();
+  toolbarArea->m_container = container;
+  // The host's extension bar shows a button for each extension of its chat tool bar
+  // that the tool-bar logic does not hide.
+  const std::vector<std::string> extensions = Words(script.Text("toolbar_extensions"));
+  std::vector<std::string> hidden;
+  chat.SetExtensionBarHook([&](host::CChatExtBarFake& bar, IUnknown* element) {
+    for (const std::string& id : extensions) {
+      ComPtr<IRZData> properties = bar.AskProperties(Utf16(id).c_str());
+      BOOL isHidden = FALSE;
+      if (properties && SUCCEEDED(properties->GetBool(u"hidden", &isHidden)) && isHidden) {
+        hidden.push_back(id);
+        continue;
+      }
+      ComPtr<ILWElementOps> button;
+      Util::LW::CreateObject(IID_OF(ILWPushButton), IID_OF(ILWElementOps), button.ReleaseAndGetVoidAddressOf());
+      if (!button) continue;
+      button->SetName(Utf16(id).c_str());
+      if (ComPtr<ILWElementOps> shownIn = QueryAs<ILWElementOps>(element)) shownIn->AppendChild(button.Get());
+    }
+  });
+  HRESULT hr = panel->CreateAreaLogic(static_cast<IChatToolbarArea*>(toolbarArea.Get()));
+  ComPtr<IChatFrameToolbarCtrlLogic> toolbar = QueryAs<IChatFrameToolbarCtrlLogic>(toolbarArea->m_logic.Get());
+  std::printf("   tool-bar area, CreateAreaLogic: %s, %s\n", HResultText(hr),
+              toolbar ? "the area holds the module's tool-bar logic" : "no logic attached");
+  if (!check(SUCCEEDED(hr) && toolbar && chat.Last().toolbarDefault, "the tool-bar area got no logic")) return false;
+  chat.Last().toolbarDefault->SetArea(static_cast<IChatToolbarArea*>(toolbarArea.Get()));
+  hr = toolbar->CreateToolbar();
+  chat.SetExtensionBarHook(nullptr);  // the bar was attached inside CreateToolbar
+  std::printf("   CreateToolbar: %s\n", HResultText(hr));
+  check(hr == S_OK, "the tool bar was not built");
+  for (const std::string& id : hidden) std::printf("   extension %s: hidden by the tool bar\n", id.c_str());
+  for (const std::string& id : extensions) {
+    ComPtr<ILWObject> button = LWStandin::Find(container.Get(), Utf16(id));
+    if (button)
+      std::printf("   extension button %s: %s\n", id.c_str(),
+                  LWStandin::Enabled(button.Get()) ? "enabled" : "disabled");
+  }
+  check(hidden.size() + 3 == extensions.size(), "the tool bar did not keep exactly its three extensions");
+  ComPtr<ILWObject> settings = LWStandin::Find(container.Get(), u"cbtnChatSetting");
+  ComPtr<ILWObject> addBuddy = LWStandin::Find(container.Get(), u"btnAddOstraBuddy");
+  std::printf("   settings button \"%s\" (tooltip \"%s\"); add-as-buddy button %s\n",
+              settings ? Utf8(LWStandin::Text(settings.Get())).c_str() : "missing",
+              settings ? Utf8(LWStandin::Metadata(settings.Get(), u"tooltip")).c_str() : "",
+              addBuddy && LWStandin::Visible(addBuddy.Get()) ? "shown (not a buddy yet)" : "hidden");
+  check(settings && addBuddy, "the tool bar's buttons are missing");
+  if (!extensions.empty()) {
+    if (ComPtr<ILWObject> first = LWStandin::Find(container.Get(), Utf16(extensions[0]))) {
+      LWStandin::RaiseEvent(first.Get(), kExtButtonClickEvent);
+      std::printf("   the user clicks the first extension button: usage report %s\n",
+                  chat.Reports()->m_ids.empty() ? "none" : Utf8(chat.Reports()->m_ids.back()).c_str());
+    }
+  }
+
+  Step(7, "A private message from the peer arrives and passes the route filter");
+  ComPtr<IExtPointEntry> filterEntry = world.Create<IExtPointEntry>(kRouteFilterEntry);
+  ComPtr<IDataRouteFilter> handler = HandlerOf<IDataRouteFilter>(filterEntry.Get());
+  if (!check(static_cast<bool>(handler), "the route filter is not part of the module")) return false;
+  std::printf("   the host made the route filter; it registered %zu route(s)\n",
+              world.Registrations(IID_OF(IDataRouteFilter)).size());
+  ZelvoStandin::SetChatSessionExists(peer, true);
+  ZelvoStandin::SetCustomHead(peer, 2, Utf16(script.Text("peer_head")));
+  std::string set = AskBehaviours(handler.Get(), IncomingMessage(peer).Get(), &hr);
+  std::printf("   behaviours the filter set: %s (%s): the host shows the message\n", set.empty() ? "none" : set.c_str(),
+              HResultText(hr));
+  check(set.empty(), "a message of a peer who is not blocked was marked");
+  struct RouteCase {
+    const char16_t* route;
+    const char16_t* from;
+    const char* what;
+    std::vector<std::pair<const char16_t*, const char*>> fields;
+  } routes[] = {
+      {u"str_MsgInfo_RouteName", u"strFromMsgTip", "tray tip", {{u"strMsgInfo_CombineName", "name"}}},
+      {u"str_MsgInfo_RouteName",
+       u"strFromMsgBox",
+       "message box",
+       {{u"strMsgInfo_CombineName", "name"}, {u"strMsgInfo_HeadImageFile", "head"}}},
+      {u"TrayMsgBoxRoute", nullptr, "tray message box", {{u"strShowName", "name"}, {u"strHeadFile", "head"}}},
+      {u"TrayIconFactoryRoute", nullptr, "tray icon", {{u"strPicFile", "picture"}}},
+  };
+  for (const RouteCase& r : routes) {
+    ComPtr<IDataRouteFilter> sink = RouteSink(world, r.route);
+    ComPtr<IRZData> data = IncomingMessage(peer, r.from);
+    hr = sink ? sink->FilterRouteData(r.route, data.Get(), nullptr) : E_FAIL;
+    std::string shown;
+    for (const auto& [key, label] : r.fields)
+      shown += std::string(shown.empty() ? "" : ", ") + label + " \"" +
+               Utf8(Util::Data::GetRZDataStr(data.Get(), key).view()) + "\"";
+    std::printf("   %s (%s): %s\n", r.what, HResultText(hr), shown.c_str());
+    check(hr == S_OK && !Util::Data::GetRZDataStr(data.Get(), r.fields[0].first).IsEmpty(),
+          "a route did not get the microblog texts");
+  }
+
+  Step(8, "The user blocks the peer from the tool bar's settings menu");
+  const std::u16string blockItem = BundleText(world, u"ZVChat_SettingMenu_Prevent");
+  LWStandin::QueueMenuChoiceByText(blockItem);
+  ZelvoStandin::QueueMessageBoxAnswer(ZelvoStandin::kIdOk);
+  // Closing the chat window releases its areas and their logics.
+  ZVChatExtrasStandin::SetCloseChatFrameHandler([&](DWORD uin) {
+    std::printf("   the host closes the chat window with %u\n", uin);
+    toolbarArea->m_logic.Reset();
+  });
+  toolbar.Reset();
+  std::printf("   the user opens the settings menu and picks \"%s\"; the host answers the confirmation OK\n",
+              Utf8(blockItem).c_str());
+  if (settings) LWStandin::RaiseEvent(settings.Get(), kButtonClickEvent);
+  ZVChatExtrasStandin::SetCloseChatFrameHandler(nullptr);
+  const auto& boxes = ZelvoStandin::MessageBoxCalls();
+  std::printf("   the confirmation read \"%s\"\n", boxes.empty() ? "(none)" : Utf8(boxes.back().text).c_str());
+  const bool blocked = ZelvoStandin::Aspect(peer, u"IsPreventZVChatBuddy").value_or(0) != 0;
+  const auto& tips = ChatSessionStandin::Tips();
+  std::printf("   \"IsPreventZVChatBuddy\" of %u: %s; tip in the session: \"%s\"\n", peer, blocked ? "TRUE" : "FALSE",
+              tips.empty() ? "" : Utf8(Util::Data::GetRZDataStr(tips.back().bag.Get(), u"strText").view()).c_str());
+  check(blocked && !toolbarArea->m_logic, "the peer was not blocked");
+  set = AskBehaviours(handler.Get(), IncomingMessage(peer).Get(), &hr);
+  std::printf("   the next message from %u: behaviours %s: the host drops it\n", peer, set.c_str());
+  check(set.find("bMsgBehavior_Dispose") != std::string::npos, "the blocked peer's message was not dropped");
+
+  Step(9, "The user is away; a message from another contact gets the automatic reply");
+  const DWORD away = script.Number("away_peer", 20110618);
+  const std::u16string reply = Utf16(script.Text("auto_reply"));
+  ZelvoStandin::SetAccountInfo(away, Utf16(script.Text("away_nickname")), u"", u"");
+  ZelvoStandin::SetChatSessionExists(away, true);
+  ZelvoStandin::SetCustomHead(away, 2, Utf16(script.Text("away_head")));
+  host::CChatSessionObjectFake* awaySession = chat.SessionService()->AddSession(away);
+  awaySession->m_word = static_cast<WORD>(script.Number("session_word", 0x1234));
+  CoreAidStandin::SetAutoReplyContent(reply);
+  host::CChatKeyServiceFake* keys = chat.KeyService();
+  const std::vector<BYTE> key = {0x4B, 0x45, 0x59, static_cast<BYTE>(away & 0xFF)};
+  keys->SetKey(away, key, script.Number("key_delay_ms", 60));
+  std::printf("   automatic reply set: \"%s\"\n", Utf8(reply).c_str());
+  const std::size_t requestsBefore = keys->m_requests.size();
+  set = AskBehaviours(handler.Get(), IncomingMessage(away).Get(), &hr);
+  std::printf("   message from %u: behaviours %s; the filter asks the key service for %u's key (%zu request)\n", away,
+              set.empty() ? "none" : set.c_str(), away, keys->m_requests.size() - requestsBefore);
+  std::printf("   replies sent before the key arrives: %zu\n", awaySession->m_sent.size());
+  check(awaySession->m_sent.empty(), "a reply went out without the peer's key");
+  world.Loop().RunRealTime([&] { return keys->m_answers.size() >= 2; }, 5000);
+  ComPtr<IRZData> custom;
+  if (!awaySession->m_sent.empty()) awaySession->m_sent[0].pack->GetCustomData(custom.ReleaseAndGetAddressOf());
+  BOOL isAutoReply = FALSE;
+  if (custom) custom->GetBool(u"bAutoReply", &isAutoReply);
+  if (!awaySession->m_sent.empty()) {
+    const auto texts = ChatSessionStandin::PackTexts(awaySession->m_sent[0].pack.Get());
+    std::printf("   the key arrived: the reply \"%s\" went to %u with its %zu-byte key (bAutoReply %s)\n",
+                texts.empty() ? "" : Utf8(texts[0]).c_str(), away, awaySession->m_sent[0].key.size(),
+                isAutoReply ? "TRUE" : "FALSE");
+  }
+  std::printf("   key answers: %zu; replies sent: %zu (a key with no reply pending sends nothing)\n",
+              keys->m_answers.size(), awaySession->m_sent.size());
+  check(awaySession->m_sent.size() == 1 && awaySession->m_sent[0].key == key && isAutoReply,
+        "the automatic reply did not go out once with the peer's key");
+  return ok;
 }
 
 struct Options {
@@ -289,7 +517,7 @@ bool RunRoad(host::HostWorld& world, const Script& script, DWORD peer, bool refu
                   tail ? ("added \"" + Utf8(message->m_items[1]->m_text.substr(2)) + "\"").c_str() : "not added");
       check(SUCCEEDED(hr) && tail, "no message tail");
     }
-    std::printf("   the user closes the window\n");
+    if (!RunToolbarAndRoutes(world, chat, script, peer, panel.Get())) ok = false;
   }
   chat.Clear();
   return ok;
@@ -339,7 +567,7 @@ int RunChatScenario(int argc, char** argv) {
     host::HostWorld world(loader.Entry());
     ok = RunRoad(world, script, peer, options.refuse);
 
-    Step(6, "The host shuts the plug-in down");
+    Step(10, "The host shuts the plug-in down");
     world.Shutdown();
     const std::string leftovers = world.LeftoverReferences();
     std::printf("   left behind in the host: %s\n", leftovers.empty() ? "nothing" : leftovers.c_str());

@@ -9,7 +9,9 @@
 // The default scenario is the private-chat road (ChatScenario.h): the host opens a
 // microblog chat window, the session fetches the temporary-session signature (command
 // 434, sub-command 17) from the scripted microblog server and hands it to the host, and
-// a sent message gets the message tail. --refuse makes the server refuse the signature.
+// a sent message gets the message tail; then the tool bar is built, incoming messages
+// pass the route filter, the user blocks the peer and an away reply goes out. --refuse
+// makes the server refuse the signature.
 // The exit status is non-zero when any step failed.
 #include <cstring>
 

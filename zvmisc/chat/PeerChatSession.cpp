@@ -3,7 +3,7 @@
 #include "foundation/PluginCore.h"
 
 ComPtr<IChatSessionObject> GetPeerChatSession(DWORD uin) {
-  ComPtr<IChatSessionLookup> service;
+  ComPtr<IChatSessionService> service;
   if (!GetChatSessionService(service.ReleaseAndGetVoidAddressOf()) || !service) return {};
   ComPtr<IRZData> request;
   if (!Util::Data::CreateRZData(request.ReleaseAndGetAddressOf()) || FAILED(request->SetDWord(u"dwToUin", uin)))

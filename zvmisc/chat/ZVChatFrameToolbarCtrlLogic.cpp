@@ -64,21 +64,21 @@ ComPtr<IUnknown> CreateZVChatFrameToolbarCtrlLogic() {
 
 DWORD CZVChatFrameToolbarCtrlLogic::PeerUin() { return GetLogicPeerUin(static_cast<IChatFrameToolbarCtrlLogic*>(this)); }
 
-ComPtr<IChatToolbarAreaOps> CZVChatFrameToolbarCtrlLogic::Area() {
+ComPtr<IChatToolbarArea> CZVChatFrameToolbarCtrlLogic::Area() {
   ComPtr<IUnknown> area;
   if (FAILED(GetAreaObject(area.ReleaseAndGetAddressOf()))) return {};
-  return QueryAs<IChatToolbarAreaOps>(area.Get());
+  return QueryAs<IChatToolbarArea>(area.Get());
 }
 
 HWND CZVChatFrameToolbarCtrlLogic::FrameWindow() {
   HWND frame = nullptr;
-  if (ComPtr<IChatToolbarAreaOps> area = Area()) area->GetFrameWindow(&frame);
+  if (ComPtr<IChatToolbarArea> area = Area()) area->GetFrameWindow(&frame);
   return frame;
 }
 
 HRESULT CZVChatFrameToolbarCtrlLogic::CreateToolbar() {
   using namespace ZVToolbar;
-  ComPtr<IChatToolbarAreaOps> area = Area();
+  ComPtr<IChatToolbarArea> area = Area();
   ComPtr<IUnknown> container;
   if (!area || FAILED(area->GetTopToolbarContainer(container.ReleaseAndGetAddressOf())) || !container) return E_FAIL;
 
@@ -110,7 +110,7 @@ HRESULT CZVChatFrameToolbarCtrlLogic::CreateToolbar() {
   CoreCreateObjectAs(IID_OF(IChatExtBar), &m_pExtBar);
   CoreCreateObjectAs(IID_OF(IChatContentLogic), &context);
   CoreCreateObjectAs(IID_OF(IChatExtLayout), &extLayout);
-  ComPtr<IToolbarLayoutHost> layoutHost = QueryAs<IToolbarLayoutHost>(m_pToolbar.Get());
+  ComPtr<IExtensionHost> layoutHost = QueryAs<IExtensionHost>(m_pToolbar.Get());
   if (!m_pExtBar || !context || !extLayout || !layoutHost) return E_FAIL;
 
   extLayout->SetLayoutId(kLayoutId);

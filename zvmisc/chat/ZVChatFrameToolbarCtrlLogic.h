@@ -100,7 +100,7 @@ class CZVChatFrameToolbarCtrlLogic
   using DoneSink = CRZCallbackKeySink<CZVChatFrameToolbarCtrlLogic, true>;
 
   DWORD PeerUin();
-  ComPtr<IChatToolbarAreaOps> Area();
+  ComPtr<IChatToolbarArea> Area();
   HWND FrameWindow();
   void OpenImpeachPage();
   void TogglePreventFlag();

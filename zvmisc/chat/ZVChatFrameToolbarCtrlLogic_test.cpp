@@ -5,9 +5,11 @@
 #include "LWTestSupport.h"
 #include "chat/ChatFunctions.h"
 #include "chat/ChatPreventFlag.h"
-#include "chat/ChatTestFakes.h"
+#include "ejbase/standin/ChatSessionStandin.h"
+#include "host/fakes/ChatFakes.h"
 #include "lw/ReportEvt.h"
 #include "zelvo/ZVChatInterfaces.h"
+#include "zelvo/standin/ZVChatExtrasStandin.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ class CFrameTypeFake : public com::ComObject<IZVChatFrameTypeEx> {
 };
 
 // The tool-bar area: a framework panel as the top tool bar's container.
-class CToolbarAreaFake : public com::ComObject<IChatToolbarAreaOps> {
+class CToolbarAreaFake : public com::ComObject<IChatToolbarArea> {
  public:
   CToolbarAreaFake() { Util::LW::CreateObject(IID_OF(ILWPanelElement), IID_OF(ILWObject), container.ReleaseAndGetVoidAddressOf()); }
   HRESULT STDMETHODCALLTYPE AttachAreaLogic(IUnknown* logic) override {
@@ -60,7 +62,7 @@ class CDefaultToolbarLogic : public com::ComObject<IChatFrameToolbarCtrlLogic> {
   }
   HRESULT STDMETHODCALLTYPE CFL_Reserved5() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetAreaObject(IUnknown** out) override {
-    *out = area ? static_cast<IChatToolbarAreaOps*>(area) : nullptr;
+    *out = area ? static_cast<IChatToolbarArea*>(area) : nullptr;
     if (*out) (*out)->AddRef();
     return area ? S_OK : E_FAIL;
   }
@@ -112,7 +114,6 @@ class ToolbarLogicTest : public LWWorldTest {
  protected:
   void SetUp() override {
     LWWorldTest::SetUp();
-    chat_test::ResetChatStandins();
     for (const char16_t* key : {u"ZVChat_SettingMenu_Tooltip", u"ZVChat_SettingMenu_Impeach", u"ZVChat_SettingMenu_Prevent",
                                 u"ZVChat_SettingMenu_CancelListen", u"ZVChat_BToolbar_PreventPopTip",
                                 u"ZVChat_OKOrCanceWndTitle", u"ZVChat_CF_BEPREVENT_TIP"})
@@ -129,8 +130,8 @@ class ToolbarLogicTest : public LWWorldTest {
       if (SUCCEEDED(hr)) lastMenu = QueryAs<ILWPopupMenu>(static_cast<IUnknown*>(*out));
       return hr;
     });
-    sessions = com::MakeCom<chat_test::CSessionServiceFake>();
-    World().RegisterService(IID_OF(IChatSessionLookup), static_cast<IChatSessionLookup*>(sessions.Get()));
+    sessions = com::MakeCom<host::CChatSessionServiceFake>();
+    World().RegisterService(IID_OF(IChatSessionService), static_cast<IChatSessionService*>(sessions.Get()));
     reports = com::MakeCom<CReportListener>();
     World().Register(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(reports.Get()));
     listener = com::MakeCom<CPreventListener>();
@@ -146,11 +147,13 @@ class ToolbarLogicTest : public LWWorldTest {
   void TearDown() override {
     logic = nullptr;
     lastMenu.Reset();
+    extBar.Reset();
+    extLayout.Reset();
+    context.Reset();
     if (area) area->attached.Reset();
     area.Reset();
     defaultLogic.Reset();
     sessions.Reset();
-    chat_test::ResetChatStandins();
     LWWorldTest::TearDown();
   }
   IChatFrameToolbarCtrlLogic* Itf() { return logic; }
@@ -172,10 +175,48 @@ class ToolbarLogicTest : public LWWorldTest {
     }
   }
   bool Prevented() { return ZelvoStandin::Aspect(kPeer, kPreventFlagAspect).value_or(0) != 0; }
+  // The host's extension bar, context and layout objects. Attached to the tool bar, the
+  // bar asks for the properties of the three extensions and one other, and shows a
+  // button for each extension not hidden.
+  void InstallExtensionObjects() {
+    World().RegisterHostClass(IID_OF(IChatExtBar), [this](REFIID iid, void** out) {
+      extBar = com::MakeCom<host::CChatExtBarFake>();
+      extBar->m_onAttach = [this](IUnknown* element) {
+        std::vector<std::u16string> ids;
+        for (const auto& ext : ZVToolbar::kExtensions) ids.push_back(ext.elementId);
+        ids.push_back(kOtherExtension);
+        for (const auto& id : ids) {
+          ComPtr<IRZData> props = extBar->AskProperties(id.c_str());
+          if (props && props->HasField(u"hidden") == S_OK) {
+            hiddenExtensions.push_back(id);
+            continue;
+          }
+          ComPtr<ILWElementOps> button;
+          Util::LW::CreateObject(IID_OF(ILWPushButton), IID_OF(ILWElementOps), button.ReleaseAndGetVoidAddressOf());
+          button->SetName(id.c_str());
+          QueryAs<ILWElementOps>(element)->AppendChild(button.Get());
+        }
+      };
+      return extBar->QueryInterface(iid, out);
+    });
+    World().RegisterHostClass(IID_OF(IChatExtLayout), [this](REFIID iid, void** out) {
+      extLayout = com::MakeCom<host::CChatExtLayoutFake>();
+      return extLayout->QueryInterface(iid, out);
+    });
+    World().RegisterHostClass(IID_OF(IChatContentLogic), [this](REFIID iid, void** out) {
+      context = com::MakeCom<host::CContentLogicFake>();
+      return context->QueryInterface(iid, out);
+    });
+  }
+  static constexpr char16_t kOtherExtension[] = u"{11111111-2222-3333-4444-555555555555}";
+  ComPtr<host::CChatExtBarFake> extBar;
+  ComPtr<host::CChatExtLayoutFake> extLayout;
+  ComPtr<host::CContentLogicFake> context;
+  std::vector<std::u16string> hiddenExtensions;
 
   ComPtr<CDefaultToolbarLogic> defaultLogic;
   ComPtr<CToolbarAreaFake> area;
-  ComPtr<chat_test::CSessionServiceFake> sessions;
+  ComPtr<host::CChatSessionServiceFake> sessions;
   ComPtr<CReportListener> reports;
   ComPtr<CPreventListener> listener;
   ComPtr<ILWPopupMenu> lastMenu;
@@ -199,6 +240,71 @@ TEST_F(ToolbarLogicTest, BuildsSettingAndAddBuddyButtonsAndStopsWithoutTheExtens
   EXPECT_EQ(World().JournalFind("zelvo", "ZVMsg::API::AddBuddyPrivateMsg").at(0).args, "uin=770001");
 }
 
+TEST_F(ToolbarLogicTest, BuildsTheExtensionBarIntoTheToolbar) {
+  InstallExtensionObjects();
+  sessions->AddSession(kPeer)->m_flags = 0x18;
+  ASSERT_EQ(Itf()->CreateToolbar(), S_OK);
+  ASSERT_TRUE(extBar && extLayout && context);
+
+  // The layout object is attached under the layout id; the context gets the bar, then
+  // the peer; the bar gets the frame type, the layout id and the two kind styles, then
+  // is attached to the tool bar, which refreshes its layout and then its extensions.
+  EXPECT_EQ(extLayout->m_layoutId, ZVToolbar::kLayoutId);
+  LONG frameType = 0;
+  EXPECT_EQ(extBar->m_properties->GetInt(u"nChatFrameType", &frameType), S_OK);
+  EXPECT_EQ(frameType, 2);
+  EXPECT_EQ(LWStandin::ElementOf(extBar->m_element), LWStandin::ElementOf(Toolbar().Get()));
+  std::vector<std::string> order;
+  for (const auto& e : Standin::Journal()) {
+    if (e.library == "lw" && e.name.rfind("IExtensionHost::", 0) == 0) order.push_back(e.name);
+    if (e.library == "host" && (e.name.rfind("CChatExtBarFake::", 0) == 0 || e.name.rfind("CChatExtLayoutFake::", 0) == 0 ||
+                                e.name.rfind("CContentLogicFake::", 0) == 0))
+      order.push_back(e.name + "(" + e.args + ")");
+  }
+  const std::vector<std::string> expected = {
+      "CChatExtLayoutFake::SetLayoutId({9D20D179-705F-4BDD-8067-2D6427B53490})",
+      "IExtensionHost::AttachLayout",
+      "CContentLogicFake::SetContentCtrl(ctrl)",
+      "CContentLogicFake::SetPeerUin(770001)",
+      "CChatExtBarFake::GetPropertyBag()",
+      "CChatExtBarFake::SetLayoutId({9D20D179-705F-4BDD-8067-2D6427B53490})",
+      "CChatExtBarFake::MapKindStyle(Button, ChatFrame_topbar_button)",
+      "CChatExtBarFake::MapKindStyle(ComboButton, ChatFrame_topbar_combobutton)",
+      "CChatExtBarFake::AdviseEvent(0)",
+      "CChatExtBarFake::AttachToElement(element, 0)",
+      "IExtensionHost::RefreshLayout",
+      "IExtensionHost::RefreshExtensions",
+  };
+  EXPECT_EQ(order, expected);
+
+  // The bar asked while being attached: only the unknown extension was hidden. The
+  // buttons it showed are enabled from the session flags and report their clicks.
+  EXPECT_EQ(hiddenExtensions, std::vector<std::u16string>{kOtherExtension});
+  const bool enabled[3] = {true, true, false};  // 0x18: bits 0x10 and 0x08
+  for (int i = 0; i < 3; ++i) {
+    ComPtr<ILWObject> button = Child(ZVToolbar::kExtensions[i].elementId);
+    ASSERT_TRUE(button) << i;
+    EXPECT_EQ(LWStandin::Enabled(button.Get()), enabled[i]) << i;
+    LWStandin::RaiseEvent(button.Get(), ZVToolbar::kExtButtonEvent);
+  }
+  EXPECT_EQ(reports->ids, (std::vector<std::u16string>{u"0x8001f10", u"0x8001f11", u"0x8001f12"}));
+
+  // The logic's going withdraws it from the bar.
+  EXPECT_EQ(extBar->SinkCount(), 1u);
+  logic = nullptr;
+  area->attached.Reset();
+  EXPECT_EQ(extBar->SinkCount(), 0u);
+}
+
+TEST_F(ToolbarLogicTest, MissingExtensionObjectStopsBeforeTheBarIsSetUp) {
+  InstallExtensionObjects();
+  World().UnregisterHostClass(IID_OF(IChatExtLayout));
+  EXPECT_EQ(Itf()->CreateToolbar(), E_FAIL);
+  ASSERT_TRUE(extBar);
+  EXPECT_TRUE(extBar->Calls().empty());
+  EXPECT_EQ(World().JournalCount("lw", "IExtensionHost::AttachLayout"), 0u);
+}
+
 TEST_F(ToolbarLogicTest, AddBuddyButtonIsHiddenForABuddy) {
   CoreAidStandin::SetBuddy(kPeer);
   Itf()->CreateToolbar();
@@ -215,8 +321,8 @@ TEST_F(ToolbarLogicTest, SessionFlagsEnableTheExtensionButtons) {
   } cases[] = {{true, 0x1C, {true, true, true}}, {true, 0, {false, false, false}}, {false, 0, {false, false, true}},
                {true, 0x10, {true, false, false}}};
   for (const Case& c : cases) {
-    sessions->sessions.clear();
-    if (c.session) sessions->AddSession(kPeer)->flags = c.flags;
+    sessions->m_sessions.clear();
+    if (c.session) sessions->AddSession(kPeer)->m_flags = c.flags;
     EXPECT_EQ(static_cast<IZVLogicNotify*>(logic)->Notify(187, nullptr), E_NOTIMPL);
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(LWStandin::Enabled(Child(ZVToolbar::kExtensions[i].elementId).Get()), c.enabled[i]) << c.flags << i;

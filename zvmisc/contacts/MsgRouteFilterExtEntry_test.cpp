@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ModuleWorldTest.h"
-#include "chat/ChatTestFakes.h"
 #include "ejbase/ChatFrameLogic.h"
+#include "ejbase/standin/ChatSessionStandin.h"
+#include "host/fakes/ChatFakes.h"
 #include "module/ClassIds.h"
+#include "zelvo/standin/ZVChatExtrasStandin.h"
 
 namespace {
-
-using chat_test::CSessionServiceFake;
 
 constexpr DWORD kPeer = 880001;
 constexpr DWORD kOther = 880002;
@@ -99,16 +99,15 @@ class MsgRouteFilterTest : public ModuleWorldTest {
  protected:
   void SetUp() override {
     ModuleWorldTest::SetUp();
-    chat_test::ResetChatStandins();
     const std::u16string id = World().PluginId();
     TrellisStandin::SetBundleString(id + u":ZVChat_MsgBoxTipEllipsis", u"...");
     TrellisStandin::SetBundleString(id + u":ZVChat_MsgBoxTip", u" (Zelvo)");
     routes = com::MakeCom<CRouteServiceFake>();
     keys = com::MakeCom<CKeyServiceFake>();
-    sessions = com::MakeCom<CSessionServiceFake>();
+    sessions = com::MakeCom<host::CChatSessionServiceFake>();
     World().RegisterService(IID_OF(IMsgRouteService), static_cast<IMsgRouteService*>(routes.Get()));
     World().RegisterService(IID_OF(IChatKeyService), static_cast<IChatKeyService*>(keys.Get()));
-    World().RegisterService(IID_OF(IChatSessionLookup), static_cast<IChatSessionLookup*>(sessions.Get()));
+    World().RegisterService(IID_OF(IChatSessionService), static_cast<IChatSessionService*>(sessions.Get()));
     ZelvoStandin::SetChatSessionExists(kPeer, true);
     ZelvoStandin::SetAccountInfo(kPeer, u"Breeze", u"Breeze (b)", u"breeze01");
     ZelvoStandin::SetCustomHead(kPeer, 2, u"UserDataImage:heads/880001.png");
@@ -125,7 +124,6 @@ class MsgRouteFilterTest : public ModuleWorldTest {
     routes.Reset();
     keys.Reset();  // keeps the key sinks it was given
     sessions.Reset();
-    chat_test::ResetChatStandins();
     ModuleWorldTest::TearDown();
   }
   CMsgRouteFilterExtEntry* Impl() { return static_cast<CMsgRouteFilterExtEntry*>(entry.Get()); }
@@ -144,7 +142,7 @@ class MsgRouteFilterTest : public ModuleWorldTest {
 
   ComPtr<CRouteServiceFake> routes;
   ComPtr<CKeyServiceFake> keys;
-  ComPtr<CSessionServiceFake> sessions;
+  ComPtr<host::CChatSessionServiceFake> sessions;
   ComPtr<IMsgRouteFilterExtEntry> entry;
   ComPtr<IDataRouteFilter> handler;
 };
@@ -347,9 +345,9 @@ class MsgRouteAutoReplyTest : public MsgRouteFilterTest {
     MsgRouteFilterTest::SetUp();
     CoreAidStandin::SetAutoReplyContent(u"Away until five");
     session = sessions->AddSession(kPeer);
-    session->word = 0x1234;
+    session->m_word = 0x1234;
   }
-  chat_test::CSessionFake* session = nullptr;
+  host::CChatSessionObjectFake* session = nullptr;
 };
 
 TEST_F(MsgRouteAutoReplyTest, PostponedReplyIsSentOnceWhenThePeersKeyArrives) {
@@ -367,14 +365,14 @@ TEST_F(MsgRouteAutoReplyTest, PostponedReplyIsSentOnceWhenThePeersKeyArrives) {
   ASSERT_EQ(keys->requests.size(), 1u);
   EXPECT_EQ(keys->requests[0].uin, kPeer);
   EXPECT_EQ(keys->requests[0].word, 0x1234);
-  EXPECT_TRUE(session->sent.empty());
+  EXPECT_TRUE(session->m_sent.empty());
   EXPECT_TRUE(Impl()->IsAutoReplyPending(kPeer));
 
   EXPECT_EQ(keys->ReplyKey(kPeer, {7, 8, 9}), S_OK);
-  ASSERT_EQ(session->sent.size(), 1u);
-  EXPECT_EQ(session->sent[0].key, (std::vector<BYTE>{7, 8, 9}));
-  EXPECT_EQ(ChatSessionStandin::PackTexts(session->sent[0].pack.Get()), std::vector<std::u16string>{u"Away until five"});
-  ComPtr<IRZData> info = ChatSessionStandin::PackInfo(session->sent[0].pack.Get());
+  ASSERT_EQ(session->m_sent.size(), 1u);
+  EXPECT_EQ(session->m_sent[0].key, (std::vector<BYTE>{7, 8, 9}));
+  EXPECT_EQ(ChatSessionStandin::PackTexts(session->m_sent[0].pack.Get()), std::vector<std::u16string>{u"Away until five"});
+  ComPtr<IRZData> info = ChatSessionStandin::PackInfo(session->m_sent[0].pack.Get());
   DWORD color = 0;
   BYTE size = 0, effect = 0, charset = 0, pitch = 0;
   info->GetDWord(u"dwColor", &color);
@@ -389,55 +387,55 @@ TEST_F(MsgRouteAutoReplyTest, PostponedReplyIsSentOnceWhenThePeersKeyArrives) {
   EXPECT_EQ(pitch, 2);
   EXPECT_EQ(Str(info.Get(), u"strFontName"), u"Song");
   ComPtr<IRZData> custom;
-  ASSERT_EQ(session->sent[0].pack->GetCustomData(custom.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(session->m_sent[0].pack->GetCustomData(custom.ReleaseAndGetAddressOf()), S_OK);
   EXPECT_TRUE(Bool(custom.Get(), u"bAutoReply"));
   EXPECT_FALSE(Impl()->IsAutoReplyPending(kPeer));
 
   // A later key with nothing pending sends nothing (it used to send another reply).
   EXPECT_EQ(keys->ReplyKey(kPeer, {1}), S_OK);
-  EXPECT_EQ(session->sent.size(), 1u);
+  EXPECT_EQ(session->m_sent.size(), 1u);
 
   // With the peer's key held, the next message is answered at once.
   Ask(Message(u"buddy", u"tempmsg").Get());
-  ASSERT_EQ(session->sent.size(), 2u);
-  EXPECT_EQ(session->sent[1].key, std::vector<BYTE>{1});
+  ASSERT_EQ(session->m_sent.size(), 2u);
+  EXPECT_EQ(session->m_sent[1].key, std::vector<BYTE>{1});
 }
 
 TEST_F(MsgRouteAutoReplyTest, KeyIsUsedOnlyForTheUinItWasIssuedFor) {
   ZelvoStandin::SetChatSessionExists(kOther, true);
-  chat_test::CSessionFake* other = sessions->AddSession(kOther);
+  host::CChatSessionObjectFake* other = sessions->AddSession(kOther);
   Ask(Message(u"buddy", u"tempmsg", kPeer).Get());
   keys->ReplyKey(kPeer, {5});
-  ASSERT_EQ(session->sent.size(), 1u);
+  ASSERT_EQ(session->m_sent.size(), 1u);
 
   // The other peer's reply waits for its own key.
   Ask(Message(u"buddy", u"tempmsg", kOther).Get());
-  EXPECT_TRUE(other->sent.empty());
+  EXPECT_TRUE(other->m_sent.empty());
   EXPECT_TRUE(Impl()->IsAutoReplyPending(kOther));
   keys->ReplyKey(kOther, {6});
-  ASSERT_EQ(other->sent.size(), 1u);
-  EXPECT_EQ(other->sent[0].key, std::vector<BYTE>{6});
-  EXPECT_EQ(session->sent.size(), 1u);
+  ASSERT_EQ(other->m_sent.size(), 1u);
+  EXPECT_EQ(other->m_sent[0].key, std::vector<BYTE>{6});
+  EXPECT_EQ(session->m_sent.size(), 1u);
 }
 
 TEST_F(MsgRouteAutoReplyTest, KeyRepliesWithoutUinOrFailedSendNothing) {
   Ask(Message(u"buddy", u"tempmsg").Get());
   EXPECT_EQ(keys->ReplyKey(0, {5}), S_OK);  // no "dwUin"
-  EXPECT_TRUE(session->sent.empty());
+  EXPECT_TRUE(session->m_sent.empty());
   EXPECT_TRUE(Impl()->IsAutoReplyPending(kPeer));
 
   EXPECT_EQ(keys->ReplyKey(kPeer, {5}, -3), S_OK);
   EXPECT_EQ(keys->ReplyKey(kPeer, {5}, -5), S_OK);
   EXPECT_EQ(keys->ReplyKey(kPeer, {5}, -6), S_OK);
   EXPECT_EQ(keys->ReplyKey(kPeer, {5}, -4), E_FAIL);
-  EXPECT_TRUE(session->sent.empty());
+  EXPECT_TRUE(session->m_sent.empty());
 
   // A held key is emptied by a failure code: the next message waits again.
   keys->ReplyKey(kPeer, {5});
-  ASSERT_EQ(session->sent.size(), 1u);
+  ASSERT_EQ(session->m_sent.size(), 1u);
   keys->ReplyKey(kPeer, {5}, -3);
   Ask(Message(u"buddy", u"tempmsg").Get());
-  EXPECT_EQ(session->sent.size(), 1u);
+  EXPECT_EQ(session->m_sent.size(), 1u);
   EXPECT_TRUE(Impl()->IsAutoReplyPending(kPeer));
 }
 
@@ -459,11 +457,11 @@ TEST_F(MsgRouteAutoReplyTest, NoReplyToAnAutoReplyOrWithoutTextOrSession) {
   Ask(Message(u"buddy", u"tempmsg").Get());
   ASSERT_EQ(keys->requests.size(), 1u);
   keys->ReplyKey(kPeer, {5});
-  EXPECT_TRUE(session->sent.empty());
+  EXPECT_TRUE(session->m_sent.empty());
 
   // No session object, no key service: the word defaults to 10 and the reply waits.
   CoreAidStandin::SetAutoReplyContent(u"Away");
-  sessions->sessions.clear();
+  sessions->m_sessions.clear();
   keys->ReplyKey(kPeer, {5}, -3);
   Ask(Message(u"buddy", u"tempmsg").Get());
   EXPECT_EQ(keys->requests.back().word, 10);

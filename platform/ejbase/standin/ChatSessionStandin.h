@@ -1,7 +1,6 @@
 // Control surface of the stand-in chat-session helpers (message packs, session tips, the
 // chat font), for the stand-in host and tests. The module never includes this header.
-// UI thread only. Reset is the caller's: the world does not know these helpers, so a
-// test fixture or scenario resets them when it starts and when it ends.
+// UI thread only. The host world resets them when it is made and when it shuts down.
 #pragma once
 
 #include <optional>

@@ -64,6 +64,9 @@ bool Render(IUnknown* root, Canvex::Canvas* canvas, LONG x = 0, LONG y = 0);
 
 // Pop-up menus answer the next scripted choice (0 when none is queued).
 void QueueMenuChoice(DWORD id);
+// A choice by the item's text: the menu answers the id of its first enabled item with
+// that text, 0 when it has none (a user cannot pick a disabled item).
+void QueueMenuChoiceByText(std::u16string text);
 // Modal loops: DoModal calls handler(window) and answers EndModal's result when the
 // handler called it, else what the handler returned. Without a handler DoModal answers
 // E_FAIL (no modal loop can run here).

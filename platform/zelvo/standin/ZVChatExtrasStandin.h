@@ -1,7 +1,7 @@
 // Control surface of the stand-in core's chat extras (ZVChatExtras.h), for the stand-in
-// host and tests. The module never includes this header. UI thread only. Reset is the
-// caller's: a test fixture or scenario resets these at its start and end (a close
-// handler may hold the caller's objects).
+// host and tests. The module never includes this header. UI thread only. The host world
+// resets these when it is made and when it shuts down; a close handler that holds the
+// caller's objects is the caller's to drop before it checks for leftovers.
 #pragma once
 
 #include <functional>

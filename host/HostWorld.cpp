@@ -10,6 +10,7 @@
 #include "coreaid/standin/CoreAidStandin.h"
 #include "ejbase/standin/ChatSessionStandin.h"
 #include "host/fakes/EJDataReportServiceFake.h"
+#include "lw/standin/LWStandin.h"
 #include "trellis/FS.h"
 #include "trellis/RZData.h"
 #include "trellis/Trellis.h"
@@ -321,6 +322,7 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
   ZVChatExtrasStandin::Reset();
   ChatSessionStandin::Reset();
   CoreAidStandin::Reset();
+  LWStandin::Reset();
   TrellisStandin::Reset();
 
   for (const auto& alias : kModuleClassIds) st.classIds[alias.id] = alias.clsid;
@@ -481,6 +483,7 @@ void HostWorld::Shutdown() {
   ZVChatExtrasStandin::Reset();
   ChatSessionStandin::Reset();
   CoreAidStandin::Reset();
+  LWStandin::Reset();
   TrellisStandin::Reset();
   st.server.Clear();
   st.core.Reset();

@@ -1,5 +1,8 @@
 // The framework's functions: object creation, layouts, frame messages, pop-up menus,
 // layout metadata and anchors; and the stand-in's control surface.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -97,11 +100,13 @@ bool AllKindsKnown(const pugi::xml_node& node) {
   return true;
 }
 
+// Reads count comma-separated 32-bit numbers; a value beyond a LONG does not read (it would
+// otherwise wrap into an unrelated number).
 bool ParseLongs(const char* text, LONG* values, int count) {
   std::istringstream in(text);
   for (int i = 0; i < count; ++i) {
-    long v = 0;
-    if (!(in >> v)) return false;
+    long long v = 0;
+    if (!(in >> v) || v < INT32_MIN || v > INT32_MAX) return false;
     values[i] = static_cast<LONG>(v);
     if (i + 1 < count) {
       char comma = 0;
@@ -274,7 +279,7 @@ namespace Util::Metadata {
 HRESULT Get(IRZData* metadata, LPCWSTR key, DWORD kind, void** value) {
   if (!value) return E_INVALIDARG;
   *value = nullptr;
-  if (!metadata || !key) return E_INVALIDARG;
+  if (!metadata || !key || kind < kText || kind > kBool) return E_INVALIDARG;
   CRZBSTR text;
   if (FAILED(metadata->GetStr(key, &text))) return E_FAIL;
   std::string s = Utf8(text.view());
@@ -297,10 +302,12 @@ HRESULT Get(IRZData* metadata, LPCWSTR key, DWORD kind, void** value) {
     }
     case kColor: {
       DWORD argb = 0;
-      if (!s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9)) {
-        char* end = nullptr;
-        unsigned long v = std::strtoul(s.c_str() + 1, &end, 16);
-        if (*end) return E_FAIL;
+      if (!s.empty() && s[0] == '#') {
+        // Exactly six or eight hex digits: strtoul alone would also take a sign, blanks
+        // or a "0x" prefix.
+        if (s.size() != 7 && s.size() != 9) return E_FAIL;
+        if (!std::all_of(s.begin() + 1, s.end(), [](unsigned char c) { return std::isxdigit(c); })) return E_FAIL;
+        unsigned long v = std::strtoul(s.c_str() + 1, nullptr, 16);
         argb = static_cast<DWORD>(v) | (s.size() == 7 ? 0xFF000000u : 0u);
       } else {
         LONG v[4];

@@ -6,7 +6,6 @@
 #include "chat/ChatFunctions.h"
 #include "chat/ChatPreventFlag.h"
 #include "ejbase/standin/ChatSessionStandin.h"
-#include "host/fakes/ChatFakes.h"
 #include "lw/ReportEvt.h"
 #include "zelvo/ZVChatInterfaces.h"
 #include "zelvo/standin/ZVChatExtrasStandin.h"

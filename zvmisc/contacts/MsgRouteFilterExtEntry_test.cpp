@@ -5,7 +5,6 @@
 #include "ModuleWorldTest.h"
 #include "ejbase/ChatFrameLogic.h"
 #include "ejbase/standin/ChatSessionStandin.h"
-#include "host/fakes/ChatFakes.h"
 #include "module/ClassIds.h"
 #include "zelvo/standin/ZVChatExtrasStandin.h"
 

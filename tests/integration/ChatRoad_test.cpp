@@ -5,8 +5,7 @@
 // Everything is reached through dlopen, DllGetClassObject and the stand-in host.
 #include <gtest/gtest.h>
 
-#include "WorldTest.h"
-#include "host/ModuleLoader.h"
+#include "LoadedModule.h"
 #include "host/WireBytes.h"
 #include "host/fakes/ChatFakes.h"
 #include "trellis/ExtPoint.h"
@@ -15,28 +14,12 @@
 
 namespace {
 
+using integration::Bag;
+using integration::HandlerOf;
+using integration::Loaded;
+
 constexpr DWORD kPeer = 20110517;
 constexpr WORD kSigCommand = 434;
-constexpr GUID kTypeEntry = MakeGuid("DC6CD8D4-A376-44CE-AAEF-EDE640C871EA");
-constexpr GUID kFactoryEntry = MakeGuid("CCB219C8-130A-4C09-8965-2EE79B6FCD6F");
-
-host::ModuleLoader& Loaded() {
-  static host::ModuleLoader loader(ZV_MODULE_PATH);
-  return loader;
-}
-
-ComPtr<IRZData> Bag() {
-  ComPtr<IRZData> bag;
-  Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf());
-  return bag;
-}
-
-template <class Handler>
-ComPtr<Handler> HandlerOf(IExtPointEntry* entry) {
-  ComPtr<IUnknown> handler;
-  if (entry) entry->GetExtPointHandler(nullptr, 0, 0, handler.ReleaseAndGetAddressOf());
-  return QueryAs<Handler>(handler.Get());
-}
 
 std::vector<BYTE> SignatureReply(DWORD uin, const std::vector<BYTE>& signature) {
   host::WireWriter reply;
@@ -46,10 +29,7 @@ std::vector<BYTE> SignatureReply(DWORD uin, const std::vector<BYTE>& signature) 
   return reply.Take();
 }
 
-class ChatRoadTest : public WorldTest {
- protected:
-  host::ModuleEntry ModuleEntryForTest() const override { return Loaded().Entry(); }
-};
+using ChatRoadTest = integration::LoadedModuleWorldTest;
 
 TEST_F(ChatRoadTest, OpensAMicroblogChatAndHandsItsSignatureToTheHost) {
   ASSERT_TRUE(Loaded().IsLoaded()) << Loaded().Error();
@@ -59,8 +39,8 @@ TEST_F(ChatRoadTest, OpensAMicroblogChatAndHandsItsSignatureToTheHost) {
   World().Server().Reply(kSigCommand, SignatureReply(kPeer, signature), 80);
   {
     // 1-2: the frame type, the session and the frame with its panel logic.
-    ComPtr<IExtPointEntry> typeEntry = World().Create<IExtPointEntry>(kTypeEntry);
-    ComPtr<IExtPointEntry> factoryEntry = World().Create<IExtPointEntry>(kFactoryEntry);
+    ComPtr<IExtPointEntry> typeEntry = World().Create<IExtPointEntry>(integration::kChatFrameTypeEntry);
+    ComPtr<IExtPointEntry> factoryEntry = World().Create<IExtPointEntry>(integration::kChatFrameFactoryEntry);
     auto typeHandler = HandlerOf<IChatFrameTypeHandler>(typeEntry.Get());
     auto factory = HandlerOf<IChatFrameFactoryHandler>(factoryEntry.Get());
     ASSERT_TRUE(typeHandler && factory);

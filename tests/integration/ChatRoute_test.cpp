@@ -7,10 +7,9 @@
 // Everything is reached through dlopen, DllGetClassObject and the stand-in host.
 #include <gtest/gtest.h>
 
-#include "WorldTest.h"
+#include "LoadedModule.h"
 #include "coreaid/standin/CoreAidStandin.h"
 #include "ejbase/standin/ChatSessionStandin.h"
-#include "host/ModuleLoader.h"
 #include "host/fakes/ChatFakes.h"
 #include "lw/standin/LWStandin.h"
 #include "trellis/ExtPoint.h"
@@ -20,34 +19,18 @@
 
 namespace {
 
+using integration::Bag;
+using integration::HandlerOf;
+using integration::Loaded;
+
 constexpr DWORD kPeer = 20110517;
 constexpr DWORD kAwayPeer = 20110618;
-constexpr GUID kTypeEntry = MakeGuid("DC6CD8D4-A376-44CE-AAEF-EDE640C871EA");
-constexpr GUID kFactoryEntry = MakeGuid("CCB219C8-130A-4C09-8965-2EE79B6FCD6F");
 constexpr GUID kRouteFilterEntry = MakeGuid("0940E134-774B-43E8-B8BC-1300E724FCA2");
 constexpr const char16_t* kExtensions[] = {
     u"{FAF61A7E-5D50-4F8B-A320-BF682016A8FA}", u"{943306B1-0122-43D8-AE45-99C92A6AE35A}",
     u"{4FB16D0E-EAEE-4FDA-A858-405F27C00268}", u"{3A1C5E0B-7D24-4F6A-9B81-C2D3E4F50617}"};
 constexpr const char16_t* kBehaviours[] = {u"bMsgBehavior_PlaySound", u"bMsgBehavior_ShowTip", u"bMsgBehavior_Dispose",
                                            u"bMsgBehavior_AddTray"};
-
-host::ModuleLoader& Loaded() {
-  static host::ModuleLoader loader(ZV_MODULE_PATH);
-  return loader;
-}
-
-ComPtr<IRZData> Bag() {
-  ComPtr<IRZData> bag;
-  Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf());
-  return bag;
-}
-
-template <class Handler>
-ComPtr<Handler> HandlerOf(IExtPointEntry* entry) {
-  ComPtr<IUnknown> handler;
-  if (entry) entry->GetExtPointHandler(nullptr, 0, 0, handler.ReleaseAndGetAddressOf());
-  return QueryAs<Handler>(handler.Get());
-}
 
 ComPtr<IRZData> Incoming(DWORD uin, LPCWSTR from = nullptr) {
   ComPtr<IRZData> m = Bag();
@@ -73,10 +56,8 @@ std::vector<std::u16string> Behaviours(IDataRouteFilter* handler, IRZData* messa
 
 std::u16string Str(IRZData* bag, LPCWSTR key) { return Util::Data::GetRZDataStr(bag, key).str(); }
 
-class ChatRouteTest : public WorldTest {
+class ChatRouteTest : public integration::LoadedModuleWorldTest {
  protected:
-  host::ModuleEntry ModuleEntryForTest() const override { return Loaded().Entry(); }
-
   ComPtr<IDataRouteFilter> RouteSink(LPCWSTR route) {
     for (const auto& r : World().Registrations(IID_OF(IDataRouteFilter)))
       if (Str(r.config.Get(), u"route") == route) return QueryAs<IDataRouteFilter>(r.object.Get());
@@ -112,8 +93,8 @@ TEST_F(ChatRouteTest, ToolbarBlockFlagAndRouteFilterInAnOpenChat) {
   });
   {
     // The open window: frame type, frame with its panel logic.
-    ComPtr<IExtPointEntry> typeEntry = World().Create<IExtPointEntry>(kTypeEntry);
-    ComPtr<IExtPointEntry> factoryEntry = World().Create<IExtPointEntry>(kFactoryEntry);
+    ComPtr<IExtPointEntry> typeEntry = World().Create<IExtPointEntry>(integration::kChatFrameTypeEntry);
+    ComPtr<IExtPointEntry> factoryEntry = World().Create<IExtPointEntry>(integration::kChatFrameFactoryEntry);
     auto typeHandler = HandlerOf<IChatFrameTypeHandler>(typeEntry.Get());
     auto factory = HandlerOf<IChatFrameFactoryHandler>(factoryEntry.Get());
     ASSERT_TRUE(typeHandler && factory);

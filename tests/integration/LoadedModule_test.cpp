@@ -1,20 +1,13 @@
 // The built module as the host loads it: dlopen, the entry points, nothing else.
 #include <gtest/gtest.h>
 
-#include "WorldTest.h"
-#include "host/ModuleLoader.h"
+#include "LoadedModule.h"
 
 namespace {
 
-host::ModuleLoader& Loaded() {
-  static host::ModuleLoader loader(ZV_MODULE_PATH);
-  return loader;
-}
+using integration::Loaded;
 
-class LoadedModuleTest : public WorldTest {
- protected:
-  host::ModuleEntry ModuleEntryForTest() const override { return Loaded().Entry(); }
-};
+using LoadedModuleTest = integration::LoadedModuleWorldTest;
 
 TEST_F(LoadedModuleTest, ExportsTheEntryPoints) {
   ASSERT_TRUE(Loaded().IsLoaded()) << Loaded().Error();

@@ -42,10 +42,42 @@ ZV_DECLARE_HOST_EVENT_SINK(CLWElementDestroyedSink, ILWElementDestroyedSink, ZV_
 ZV_DECLARE_HOST_EVENT_SINK(CLWElementMsgSink, ILWElementMsgSink, ZV_METHODS_ILWElementMsgSink)
 
 namespace zvmisc::binderdetail {
-// A bound element: counted, with its key pointer.
-struct BoundElement {
-  ComPtr<IUnknown> element;
-  const void* key = nullptr;
+// The elements a binder or message map is attached to, each once, counted, by key pointer.
+class BoundElementList {
+ public:
+  // Adds element unless it is already there; true when it was added.
+  bool AddOnce(IUnknown* element) {
+    const void* key = ElementKeyPointer(element);
+    for (const Bound& e : m_elements)
+      if (e.key == key) return false;
+    m_elements.push_back({ComPtr<IUnknown>(element), key});
+    return true;
+  }
+  // Removes the element with key and hands its reference over (null when not there).
+  ComPtr<IUnknown> Take(const void* key) {
+    for (auto it = m_elements.begin(); it != m_elements.end(); ++it)
+      if (it->key == key) {
+        ComPtr<IUnknown> gone = std::move(it->element);
+        m_elements.erase(it);
+        return gone;
+      }
+    return {};
+  }
+  // Empties the list and hands every reference over.
+  std::vector<ComPtr<IUnknown>> TakeAll() {
+    std::vector<ComPtr<IUnknown>> all;
+    for (Bound& e : m_elements) all.push_back(std::move(e.element));
+    m_elements.clear();
+    return all;
+  }
+  std::size_t size() const { return m_elements.size(); }
+
+ private:
+  struct Bound {
+    ComPtr<IUnknown> element;
+    const void* key = nullptr;
+  };
+  std::vector<Bound> m_elements;
 };
 }  // namespace zvmisc::binderdetail
 
@@ -95,12 +127,9 @@ class CCtrlEventBinder {
   }
   // Withdraws both sinks from every bound element and forgets all handlers.
   void UnbindAll() {
-    auto elements = std::move(m_elements);
-    m_elements.clear();
-    for (auto& e : elements) Withdraw(e.element.Get());
+    for (ComPtr<IUnknown>& element : m_elements.TakeAll()) Withdraw(element.Get());
     m_fullHandlers.clear();
     m_argHandlers.clear();
-    m_namedHandlers.clear();
   }
 
   std::size_t BoundElementCount() const { return m_elements.size(); }
@@ -114,12 +143,8 @@ class CCtrlEventBinder {
     if (!element || !m_eventSink || !m_destroyedSink) return false;
     ComPtr<ILWElementPart20> source = QueryAs<ILWElementPart20>(element);
     if (!source || FAILED(source->AdviseEvent(id, m_eventSink.Interface()))) return false;
-    const void* key = ElementKeyPointer(element);
-    auto known = std::find_if(m_elements.begin(), m_elements.end(), [&](auto& e) { return e.key == key; });
-    if (known == m_elements.end()) {
+    if (m_elements.AddOnce(element))
       if (ComPtr<ILWElementOps> ops = QueryAs<ILWElementOps>(element)) ops->AdviseDestroyed(m_destroyedSink.Interface());
-      m_elements.push_back({ComPtr<IUnknown>(element), key});
-    }
     return true;
   }
 
@@ -143,19 +168,11 @@ class CCtrlEventBinder {
     }
     return S_OK;
   }
-  HRESULT OnNamedEvent(LPCWSTR name, ILWObject* element, IRZData*) {
-    // Nothing in the module binds named events; the map stays empty.
-    m_namedHandlers.find(MakeElementEventNameKey(ElementKeyPointer(element), name));
-    return S_OK;
-  }
+  // Nothing in the module binds named events.
+  HRESULT OnNamedEvent(LPCWSTR, ILWObject*, IRZData*) { return S_OK; }
   HRESULT OnElementDestroyed(ILWObject* element) {
     const void* key = ElementKeyPointer(element);
-    auto it = std::find_if(m_elements.begin(), m_elements.end(), [&](auto& e) { return e.key == key; });
-    if (it != m_elements.end()) {
-      zvmisc::binderdetail::BoundElement gone = std::move(*it);
-      m_elements.erase(it);
-      Withdraw(gone.element.Get());
-    }
+    if (ComPtr<IUnknown> gone = m_elements.Take(key)) Withdraw(gone.Get());
     std::erase_if(m_argHandlers, [&](auto& entry) { return entry.first.element == key; });
     std::erase_if(m_fullHandlers, [&](auto& entry) { return entry.first.element == key; });
     return S_OK;
@@ -165,9 +182,8 @@ class CCtrlEventBinder {
   CHostEventSinkHolder<DestroyedSink> m_destroyedSink;
   std::map<CElementEventKey, FullHandler> m_fullHandlers;
   std::map<CElementEventKey, ArgHandler> m_argHandlers;
-  std::map<std::u16string, FullHandler> m_namedHandlers;
   Owner* m_owner;
-  std::vector<zvmisc::binderdetail::BoundElement> m_elements;
+  zvmisc::binderdetail::BoundElementList m_elements;
 };
 
 template <class Owner>
@@ -214,12 +230,8 @@ class CCtrlMsgMap {
     if (!element || !m_msgSink || !m_destroyedSink) return E_FAIL;
     ComPtr<ILWElementPart12> source = QueryAs<ILWElementPart12>(element);
     if (!source) return E_FAIL;
-    const void* key = ElementKeyPointer(element);
-    auto known = std::find_if(m_elements.begin(), m_elements.end(), [&](auto& e) { return e.key == key; });
-    if (known == m_elements.end()) {
+    if (m_elements.AddOnce(element))
       if (ComPtr<ILWElementOps> ops = QueryAs<ILWElementOps>(element)) ops->AdviseDestroyed(m_destroyedSink.Interface());
-      m_elements.push_back({ComPtr<IUnknown>(element), key});
-    }
     return source->AdviseMessages(m_msgSink.Interface());
   }
   // The handler of (element, message id): the plain handler first, then the element
@@ -240,9 +252,7 @@ class CCtrlMsgMap {
   }
   // Withdraws both sinks from every attached element; forgets all handlers.
   void UnbindAll() {
-    auto elements = std::move(m_elements);
-    m_elements.clear();
-    for (auto& e : elements) Withdraw(e.element.Get());
+    for (ComPtr<IUnknown>& element : m_elements.TakeAll()) Withdraw(element.Get());
     m_msgHandlers.clear();
     m_msgElemHandlers.clear();
   }
@@ -263,12 +273,7 @@ class CCtrlMsgMap {
   // Forgets the destroyed element only: its sinks, its handlers, its place in the list.
   HRESULT OnElementDestroyed(ILWObject* element) {
     const void* key = ElementKeyPointer(element);
-    auto it = std::find_if(m_elements.begin(), m_elements.end(), [&](auto& e) { return e.key == key; });
-    if (it != m_elements.end()) {
-      zvmisc::binderdetail::BoundElement gone = std::move(*it);
-      m_elements.erase(it);
-      Withdraw(gone.element.Get());
-    }
+    if (ComPtr<IUnknown> gone = m_elements.Take(key)) Withdraw(gone.Get());
     std::erase_if(m_msgHandlers, [&](auto& entry) { return entry.first.element == key; });
     std::erase_if(m_msgElemHandlers, [&](auto& entry) { return entry.first.element == key; });
     return S_OK;
@@ -278,7 +283,7 @@ class CCtrlMsgMap {
   std::map<CElementEventKey, MsgHandler> m_msgHandlers;
   std::map<CElementEventKey, ElemHandler> m_msgElemHandlers;
   Owner* m_owner;
-  std::vector<zvmisc::binderdetail::BoundElement> m_elements;
+  zvmisc::binderdetail::BoundElementList m_elements;
   CHostEventSinkHolder<DestroyedSink> m_destroyedSink;
 };
 

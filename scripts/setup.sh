@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpugixml-dev libcurl4-openssl-dev libzip-dev
   libjpeg62-turbo-dev libpng-dev libpcre2-dev nettle-dev uuid-dev
+  libfreetype-dev fonts-wqy-microhei
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libopencv-dev)

@@ -20,6 +20,18 @@ bool Allocate(Pixels* pixels, LONG width, LONG height) {
   pixels->height = height;
   return true;
 }
+
+RECT DrawableArea(const HDC__& dc) {
+  if (!dc.pixels) return RECT{0, 0, 0, 0};
+  RECT area{0, 0, dc.pixels->width, dc.pixels->height};
+  if (dc.clipped) {
+    area.left = std::max(area.left, dc.clip.left);
+    area.top = std::max(area.top, dc.clip.top);
+    area.right = std::min(area.right, dc.clip.right);
+    area.bottom = std::min(area.bottom, dc.clip.bottom);
+  }
+  return area;
+}
 }  // namespace detail
 
 HTEXTURE CreateTexture(LONG width, LONG height) {
@@ -120,8 +132,9 @@ bool DrawTexture(HCANVAS target, HTEXTURE texture, const RECT* dest, const RECT*
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return true;
   const DWORD kind = texture->filter & kFilterKindMask;
   const DWORD key = texture->filter & 0x00FFFFFFu;  // R, G, B high to low: same order as a pixel word
-  const LONG y0 = std::max<LONG>(dest->top, 0), y1 = std::min<LONG>(dest->bottom, to.height);
-  const LONG x0 = std::max<LONG>(dest->left, 0), x1 = std::min<LONG>(dest->right, to.width);
+  const RECT area = detail::DrawableArea(target->dc);
+  const LONG y0 = std::max(dest->top, area.top), y1 = std::min(dest->bottom, area.bottom);
+  const LONG x0 = std::max(dest->left, area.left), x1 = std::min(dest->right, area.right);
   for (LONG y = y0; y < y1; ++y) {
     const LONG sy = s.top + static_cast<LONG>(static_cast<LONGLONG>(y - dest->top) * sh / dh);
     const DWORD* srow = from.words.data() + static_cast<std::size_t>(sy) * from.width;
@@ -158,6 +171,14 @@ bool GetDCSurface(HDC dc, Surface* surface) {
   surface->width = dc->pixels->width;
   surface->height = dc->pixels->height;
   surface->pitch = dc->pixels->width * 4;
+  surface->clip = detail::DrawableArea(*dc);
+  return true;
+}
+
+bool SetDCClip(HDC dc, const RECT* clip) {
+  if (!dc || !dc->pixels) return false;
+  dc->clipped = clip != nullptr;
+  if (clip) dc->clip = *clip;
   return true;
 }
 }  // namespace Standin

@@ -58,7 +58,7 @@ bool DeleteCanvas(HCANVAS canvas);
 HTEXTURE CanvasToTexture(HCANVAS canvas);
 
 // Draws the texture stretched (nearest pixel) over dest on the target canvas, clipped to
-// the canvas; src (null = the whole texture) selects the texture part. The texture's
+// the canvas (and to its device context's clip); src (null = the whole texture) selects the texture part. The texture's
 // filter decides how its pixels combine: none copies them opaque, alpha blends by the
 // pixel alpha, colour key skips the key colour. opacity (0..255) scales the coverage.
 bool DrawTexture(HCANVAS target, HTEXTURE texture, const RECT* dest, const RECT* src = nullptr,

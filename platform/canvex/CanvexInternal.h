@@ -26,6 +26,8 @@ struct HDC__ {
   int bkMode = OPAQUE;
   COLORREF bkColor = 0x00FFFFFFu;
   POINT position{0, 0};
+  bool clipped = false;  // clip narrows what drawing may change (Standin::SetDCClip)
+  RECT clip{0, 0, 0, 0};
 };
 
 namespace Canvex {
@@ -45,4 +47,6 @@ constexpr LONG kMaxSide = 16384;
 bool Allocate(Pixels* pixels, LONG width, LONG height);
 // Drops the context's selections (its canvas is going away).
 void ReleaseDc(HDC__* dc);
+// What drawing through dc may change: its clip within its pixels (empty without pixels).
+RECT DrawableArea(const HDC__& dc);
 }  // namespace Canvex::detail

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "canvex/Gdi.h"
 #include "canvex/standin/Surface.h"
 
@@ -84,6 +86,46 @@ TEST(CanvexGdi, PensPatternsAndSelection) {
   EXPECT_FALSE(DeleteObject(dot)) << "a stale handle is refused";
   EXPECT_EQ(Canvex::Standin::LiveGdiObjects(), before);
   EXPECT_EQ(GetPixel(dc, 10, 0), CLR_INVALID);
+  Canvex::DeleteCanvas(c);
+}
+
+// What the renderer relies on to keep an element's drawing inside its rectangle: every
+// drawing call changes only the context's clip, and clearing the clip gives the whole
+// canvas back.
+TEST(CanvexGdi, DrawingChangesOnlyTheClip) {
+  Canvex::HCANVAS c = Canvex::CreateCanvas(8, 8, 0);
+  HDC dc = Canvex::GetCanvasHandle(c);
+  const RECT clip{2, 2, 6, 6}, all{0, 0, 8, 8};
+  ASSERT_TRUE(Canvex::Standin::SetDCClip(dc, &clip));
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  HGDIOBJ old = SelectObject(dc, blue);
+  MoveToEx(dc, 0, 7, nullptr);
+  LineTo(dc, 8, 7);  // entirely outside
+  MoveToEx(dc, 0, 3, nullptr);
+  LineTo(dc, 8, 3);
+  EXPECT_EQ(SetPixel(dc, 0, 0, RGB(0, 255, 0)), CLR_INVALID);
+  Canvex::HTEXTURE t = Canvex::CreateTexture(8, 8);
+  Canvex::TextureBits bits;
+  Canvex::LockTextureBits(t, &bits, 0);
+  std::fill_n(reinterpret_cast<DWORD*>(bits.bits), 64, 0xFF00FF00u);
+  Canvex::UnlockTextureBits(t, 0);
+  const RECT lower{0, 5, 8, 8};
+  Canvex::DrawTexture(c, t, &lower);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+      const DWORD want = !inside ? 0u : y == 5 ? 0xFF00FF00u : y == 3 ? 0xFF0000FFu : 0xFFFF0000u;
+      EXPECT_EQ(At(dc, x, y), want) << x << "," << y;
+    }
+  ASSERT_TRUE(Canvex::Standin::SetDCClip(dc, nullptr));
+  FillRect(dc, &all, red);
+  EXPECT_EQ(At(dc, 0, 0), 0xFFFF0000u);
+  SelectObject(dc, old);
+  DeleteObject(blue);
+  DeleteObject(red);
+  Canvex::DeleteTexture(t);
   Canvex::DeleteCanvas(c);
 }
 

@@ -52,9 +52,9 @@ DWORD Word(COLORREF c) {
 }
 
 void Plot(HDC dc, int x, int y, DWORD word) {
-  auto* px = dc->pixels;
-  if (x < 0 || y < 0 || x >= px->width || y >= px->height) return;
-  px->words[static_cast<std::size_t>(y) * px->width + x] = word;
+  const RECT area = Canvex::detail::DrawableArea(*dc);
+  if (x < area.left || y < area.top || x >= area.right || y >= area.bottom) return;
+  dc->pixels->words[static_cast<std::size_t>(y) * dc->pixels->width + x] = word;
 }
 
 const HPEN__& PenOf(HDC dc) { return dc->pen ? *static_cast<HPEN__*>(dc->pen) : g_defaultPen; }
@@ -225,14 +225,17 @@ BOOL AngleArc(HDC dc, int x, int y, DWORD radius, float startAngle, float sweepA
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (!IsDc(dc) || !rect || !brush || !IsLive(brush) || KindOf(brush) != Kind::Brush) return 0;
   const DWORD word = Word(brush->colour);
-  for (int y = std::max<int>(rect->top, 0); y < std::min<int>(rect->bottom, dc->pixels->height); ++y)
-    for (int x = std::max<int>(rect->left, 0); x < std::min<int>(rect->right, dc->pixels->width); ++x)
-      Plot(dc, x, y, word);
+  const RECT area = Canvex::detail::DrawableArea(*dc);
+  for (LONG y = std::max(rect->top, area.top); y < std::min(rect->bottom, area.bottom); ++y)
+    for (LONG x = std::max(rect->left, area.left); x < std::min(rect->right, area.right); ++x)
+      dc->pixels->words[static_cast<std::size_t>(y) * dc->pixels->width + x] = word;
   return 1;
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
-  if (!IsDc(dc) || x < 0 || y < 0 || x >= dc->pixels->width || y >= dc->pixels->height) return CLR_INVALID;
+  if (!IsDc(dc)) return CLR_INVALID;
+  const RECT area = Canvex::detail::DrawableArea(*dc);
+  if (x < area.left || y < area.top || x >= area.right || y >= area.bottom) return CLR_INVALID;
   Plot(dc, x, y, Word(colour));
   return colour & 0x00FFFFFFu;
 }

@@ -7,7 +7,9 @@
 // A dotted pen (PS_DOT) sets every other pixel of a line starting with the first, a
 // dashed pen (PS_DASH) runs 6 on and 2 off; in TRANSPARENT background mode the gaps are
 // left untouched, in OPAQUE mode they take the background colour (white by default).
-// Pens wider than 1 draw a square of that side centred on each pixel.
+// Pens wider than 1 draw a square of that side centred on each pixel. Drawing changes
+// only the context's clip (the whole canvas unless the stand-in narrowed it); SetPixel
+// outside it answers CLR_INVALID.
 #pragma once
 
 #include "com/Types.h"

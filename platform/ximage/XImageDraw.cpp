@@ -10,9 +10,9 @@ LONG CxImage::Draw(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, RECT* pClipRect, b
   if (cx < 0) cx = static_cast<LONG>(m_width);
   if (cy < 0) cy = static_cast<LONG>(m_height);
   if (cx == 0 || cy == 0) return 0;
-  LONG x0 = std::max<LONG>(x, 0), y0 = std::max<LONG>(y, 0);
-  LONG x1 = static_cast<LONG>(std::min<LONGLONG>(static_cast<LONGLONG>(x) + cx, surface.width));
-  LONG y1 = static_cast<LONG>(std::min<LONGLONG>(static_cast<LONGLONG>(y) + cy, surface.height));
+  LONG x0 = std::max(x, surface.clip.left), y0 = std::max(y, surface.clip.top);
+  LONG x1 = static_cast<LONG>(std::min<LONGLONG>(static_cast<LONGLONG>(x) + cx, surface.clip.right));
+  LONG y1 = static_cast<LONG>(std::min<LONGLONG>(static_cast<LONGLONG>(y) + cy, surface.clip.bottom));
   if (pClipRect) {
     x0 = std::max(x0, pClipRect->left);
     y0 = std::max(y0, pClipRect->top);

@@ -6,16 +6,22 @@
 
 namespace Canvex::Standin {
 
-// Top-down rows of 32-bit BGRA pixels.
+// Top-down rows of 32-bit BGRA pixels. clip is the part that drawing through the device
+// context may change: the whole surface unless SetDCClip narrowed it.
 struct Surface {
   BYTE* bits = nullptr;
   LONG width = 0;
   LONG height = 0;
   LONG pitch = 0;
+  RECT clip{0, 0, 0, 0};
 };
 
 // The surface of a canvas's device context; false for anything that is not one.
 bool GetDCSurface(HDC dc, Surface* surface);
+// Limits what every drawing call on dc changes (lines, fills, pixels, textures, pictures,
+// text) to clip within the surface; null gives the whole surface back. The UI
+// framework's renderer clips each element's drawing to its rectangle this way.
+bool SetDCClip(HDC dc, const RECT* clip);
 // Live pens and brushes, so tests can check that drawing code frees what it creates.
 int LiveGdiObjects();
 

@@ -518,9 +518,12 @@ void HostWorld::MapStorages() {
   for (const auto& [prefix, folder] : prefixes) TrellisStandin::SetStoragePrefix(prefix, folder);
 }
 
-// The skin's string bundle (bundle.xml) and module configuration (config.xml); their
-// shapes are described in the files themselves.
+// The skin's string bundle (bundle.xml), module configuration (config.xml) and theme
+// fonts (fonts.xml); their shapes are described in the files themselves.
 void HostWorld::LoadSkin() {
+  std::string fontError;
+  if (!LWStandin::LoadThemeFonts((std::filesystem::path(ZV_SKIN_DIR) / "fonts.xml").string(), &fontError))
+    throw std::runtime_error("the skin's theme fonts do not load: " + fontError);
   TrellisStandin::ClearBundle();
   TrellisStandin::ClearConfig();
   auto parse = [](const char* file) {

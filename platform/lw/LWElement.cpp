@@ -5,8 +5,6 @@
 #include <sstream>
 #include <unordered_set>
 
-#include "canvex/Canvex.h"
-#include "canvex/Gdi.h"
 #include "lw/LWInternal.h"
 #include "standin/Journal.h"
 
@@ -176,45 +174,6 @@ ElementCore* ElementCore::FindDescendant(const std::u16string& wanted) {
     if (ElementCore* found = ch.core->FindDescendant(wanted)) return found;
   }
   return nullptr;
-}
-
-void ElementCore::DrawLook(Canvex::Canvas* canvas, const RECT& area) {
-  HDC dc = Canvex::GetCanvasHandle(canvas);
-  if (!dc) return;
-  auto fill = [&](const RECT& r, DWORD argb) {
-    HBRUSH brush = CreateSolidBrush(MakeColorRef(BYTE(argb >> 16), BYTE(argb >> 8), BYTE(argb)));
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-  };
-  DWORD colour = background;
-  void* value = nullptr;
-  if (!colour && SUCCEEDED(Util::Metadata::Get(metadata.Get(), u"bkcolor", Util::Metadata::kColor, &value))) {
-    colour = *static_cast<DWORD*>(value);
-    Util::Metadata::FreeData(value);
-  }
-  if (colour >> 24) fill(area, colour);
-  if (SUCCEEDED(Util::Metadata::Get(metadata.Get(), u"bordercolor", Util::Metadata::kColor, &value))) {
-    DWORD border = *static_cast<DWORD*>(value);
-    Util::Metadata::FreeData(value);
-    fill({area.left, area.top, area.right, area.top + 1}, border);
-    fill({area.left, area.bottom - 1, area.right, area.bottom}, border);
-    fill({area.left, area.top, area.left + 1, area.bottom}, border);
-    fill({area.right - 1, area.top, area.right, area.bottom}, border);
-  }
-  // Text is not rasterised here; a text mark (one bar per character, 3 pixels wide)
-  // shows where and how long it is.
-  if (!text.empty()) {
-    DWORD ink = 0xFF202020u;
-    if (SUCCEEDED(Util::Metadata::Get(metadata.Get(), u"textcolor", Util::Metadata::kColor, &value))) {
-      ink = *static_cast<DWORD*>(value);
-      Util::Metadata::FreeData(value);
-    }
-    LONG x = area.left + 2;
-    LONG mid = (area.top + area.bottom) / 2;
-    for (std::size_t i = 0; i < text.size() && x + 3 <= area.right - 2; ++i, x += 5) {
-      if (text[i] != u' ') fill({x, mid - 3, x + 3, mid + 3}, ink);
-    }
-  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -672,6 +631,7 @@ class CText : public CElementBase<ILWTextElement> {
   HRESULT STDMETHODCALLTYPE GetCaption(BSTR* out) override { return CopyText(text, out); }
   HRESULT STDMETHODCALLTYPE SetTextColor(DWORD argb) override {
     Record("ILWTextElement::SetTextColor", std::to_string(argb));
+    textColor = argb;
     return S_OK;
   }
 };
@@ -681,13 +641,10 @@ class CImage : public CElementBase<ILWImageElement> {
   CImage() : CElementBase(u"image") {}
   HRESULT STDMETHODCALLTYPE SetImageFile(LPCWSTR path) override {
     Record("ILWImageElement::SetImageFile", Utf8(ToText(path)));
-    m_file = ToText(path);
+    picture = ToText(path);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetImageFile(BSTR* out) override { return CopyText(m_file, out); }
-
- private:
-  std::u16string m_file;
+  HRESULT STDMETHODCALLTYPE GetImageFile(BSTR* out) override { return CopyText(picture, out); }
 };
 
 class CPicture : public CElementBase<ILWControlCore> {
@@ -695,17 +652,14 @@ class CPicture : public CElementBase<ILWControlCore> {
   CPicture() : CElementBase(u"picture") {}
   HRESULT STDMETHODCALLTYPE SetPictureFile(LPCWSTR path) override {
     Record("ILWControlCore::SetPictureFile", Utf8(ToText(path)));
-    m_file = ToText(path);
+    picture = ToText(path);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetPictureFile(BSTR* out) override { return CopyText(m_file, out); }
+  HRESULT STDMETHODCALLTYPE GetPictureFile(BSTR* out) override { return CopyText(picture, out); }
   HRESULT STDMETHODCALLTYPE SetPictureMode(LONG mode) override {
     Record("ILWControlCore::SetPictureMode", std::to_string(mode));
     return S_OK;
   }
-
- private:
-  std::u16string m_file;
 };
 
 class CButton : public CElementBase<ILWPushButton> {

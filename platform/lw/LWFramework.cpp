@@ -483,31 +483,6 @@ std::vector<ComPtr<ILWObject>> Children(IUnknown* element) {
   return out;
 }
 
-namespace {
-void RenderCore(ElementCore* core, Canvex::Canvas* canvas, LONG x, LONG y) {
-  if (!core->visible) return;
-  ComPtr<IUnknown> keep(core->Self());
-  const RECT& r = core->rect;
-  LWEventRecord record;
-  record.id = LWEvent::Draw;
-  record.canvas = canvas;
-  record.area = {x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
-  RaiseOn(core, LWEvent::Draw, nullptr, &record);
-  std::vector<ComPtr<IUnknown>> kids;
-  for (auto& ch : core->children) kids.push_back(ch.held);
-  for (auto& kid : kids) {
-    if (ElementCore* c = Lookup(kid.Get())) RenderCore(c, canvas, x + c->rect.left, y + c->rect.top);
-  }
-}
-}  // namespace
-
-bool Render(IUnknown* root, Canvex::Canvas* canvas, LONG x, LONG y) {
-  ElementCore* core = Lookup(root);
-  if (!core || !canvas) return false;
-  RenderCore(core, canvas, x, y);
-  return true;
-}
-
 void QueueMenuChoice(DWORD id) { Script().menuChoices.push_back({id, {}, false}); }
 void QueueMenuChoiceByText(std::u16string text) { Script().menuChoices.push_back({0, std::move(text), true}); }
 void SetModalHandler(std::function<LONG(IUnknown*)> handler) { Script().modal = std::move(handler); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ class ElementCore {
   HRESULT Remove(ElementCore* child);
   ElementCore* FindDescendant(const std::u16string& wanted);
 
-  // The look of the element, drawn within rect (background, border, text mark).
+  // The look of the element, drawn within rect: background, border, picture, text
+  // (LWRender.cpp; LWStandin.h says what each comes from).
   void DrawLook(Canvex::Canvas* canvas, const RECT& rect);
 
   std::u16string kind;
@@ -66,6 +68,8 @@ class ElementCore {
   std::vector<std::string> calls;
   std::vector<std::pair<LONG, LONG_PTR>> options;
   DWORD background = 0;  // ARGB; 0 = none
+  std::u16string picture;  // image and picture kinds: the storage name of what they show
+  std::optional<DWORD> textColor;  // ARGB from ILWTextElement::SetTextColor
 };
 
 // The element behind p (by its identity or its outer object's); null when none.

@@ -1,8 +1,8 @@
 // Control surface of the UI framework's stand-in, for the stand-in host and tests: look
 // elements up, raise events and messages on them, read what the module did to them
 // (recorded calls, rectangle, visibility, text, metadata, advised sinks), destroy them,
-// draw a tree onto a canvas, script pop-up menus and modal loops, and count what is
-// alive. Module code never includes this header. UI thread only.
+// draw a tree onto a canvas or write it as a picture, script pop-up menus and modal
+// loops, and count what is alive. Module code never includes this header. UI thread only.
 //
 // Elements are named by any pointer to them: the element itself, any of its interfaces,
 // or its outer object.
@@ -59,8 +59,33 @@ std::vector<ComPtr<ILWObject>> Children(IUnknown* element);
 
 // Draws the visible tree of root onto canvas with root's top-left at (x, y): each element
 // gets draw event 901 (its handler draws it; the default draws its look) before its
-// children. Child rectangles are relative to their parent.
+// children. Child rectangles are relative to their parent. Whatever an element's
+// handler draws lands only inside its rectangle and its ancestors' (the canvas's clip).
+//
+// An element's default look, each part drawn when present:
+// - background: a panel's SetBackground, else the "bkcolor" metadata; border "bordercolor";
+// - picture: the file of an image or picture element, stretched over its rectangle;
+// - text, in its rectangle: the theme font named by the "font" metadata (size and weight
+//   from the skin's table, LoadThemeFonts; unknown or none: the table's "" entry, else 9
+//   points normal), "fontsize" points instead of the table's size, colour
+//   ILWTextElement::SetTextColor, else "textcolor", else opaque black; format "textformat"
+//   (Windows text flags, decimal or 0x-hex, as canvex/standin/Text.h honours them), else
+//   by kind: buttons centred on one line with an end ellipsis, edit fields and check
+//   boxes left on one line, vertically centred, a little inset; others left and top,
+//   wrapped.
 bool Render(IUnknown* root, Canvex::Canvas* canvas, LONG x = 0, LONG y = 0);
+
+// Writes a picture of root as a PNG file at localPath, root's size: a white page, then
+// Render(root). The one call for a picture of a window or page. False with *error (when
+// given) saying why: root is no element, hidden or of no size, the text font is missing,
+// or the file cannot be written.
+bool WritePicture(IUnknown* root, const std::string& localPath, std::string* error = nullptr);
+
+// The skin's theme fonts: replaces the table from theme-font name to size and weight with
+// the file's (<ThemeFonts><Font name="..." size="points" weight="normal|bold"/>...). The
+// host loads it with the skin. False, the table unchanged and *error set, for a file that
+// does not read or an entry without a positive size or a known weight.
+bool LoadThemeFonts(const std::string& localPath, std::string* error = nullptr);
 
 // Pop-up menus answer the next scripted choice (0 when none is queued).
 void QueueMenuChoice(DWORD id);

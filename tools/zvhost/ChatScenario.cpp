@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -206,6 +207,7 @@ bool RunToolbarAndRoutes(host::HostWorld& world, host::CChatHost& chat, const Sc
   const std::vector<std::string> extensions = Words(script.Text("toolbar_extensions"));
   std::vector<std::string> hidden;
   chat.SetExtensionBarHook([&](host::CChatExtBarFake& bar, IUnknown* element) {
+    LONG left = 4;
     for (const std::string& id : extensions) {
       ComPtr<IRZData> properties = bar.AskProperties(Utf16(id).c_str());
       BOOL isHidden = FALSE;
@@ -217,6 +219,17 @@ bool RunToolbarAndRoutes(host::HostWorld& world, host::CChatHost& chat, const Sc
       Util::LW::CreateObject(IID_OF(ILWPushButton), IID_OF(ILWElementOps), button.ReleaseAndGetVoidAddressOf());
       if (!button) continue;
       button->SetName(Utf16(id).c_str());
+      // The bar lays its buttons out from the left, each captioned with its id's first part.
+      const RECT place{left, 2, left + 64, 26};
+      left += 68;
+      button->SetRect(&place);
+      button->SetText(Utf16(id.substr(1, 8)).c_str());
+      if (ComPtr<ILWObject> object = QueryAs<ILWObject>(button.Get())) {
+        ComPtr<IRZData> look = Bag();
+        look->SetStr(u"bkcolor", u"#FFE4ECF4");
+        look->SetStr(u"bordercolor", u"#FF7890A8");
+        object->SetMetadata(look.Get());
+      }
       if (ComPtr<ILWElementOps> shownIn = QueryAs<ILWElementOps>(element)) shownIn->AppendChild(button.Get());
     }
   });
@@ -245,6 +258,12 @@ bool RunToolbarAndRoutes(host::HostWorld& world, host::CChatHost& chat, const Sc
               settings ? Utf8(LWStandin::Metadata(settings.Get(), u"tooltip")).c_str() : "",
               addBuddy && LWStandin::Visible(addBuddy.Get()) ? "shown (not a buddy yet)" : "hidden");
   check(settings && addBuddy, "the tool bar's buttons are missing");
+  const std::string picture = std::filesystem::absolute("zvhost-chat-toolbar.png").string();
+  std::string pictureError;
+  if (LWStandin::WritePicture(LWStandin::Find(container.Get(), u"TopToolBar").Get(), picture, &pictureError))
+    std::printf("   picture of the tool bar: %s\n", picture.c_str());
+  else
+    check(false, ("no picture of the tool bar: " + pictureError).c_str());
   if (!extensions.empty()) {
     if (ComPtr<ILWObject> first = LWStandin::Find(container.Get(), Utf16(extensions[0]))) {
       LWStandin::RaiseEvent(first.Get(), kExtButtonClickEvent);

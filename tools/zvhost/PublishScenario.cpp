@@ -1,6 +1,7 @@
 #include "PublishScenario.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,7 +15,6 @@
 #include "host/fakes/PublishFakes.h"
 #include "lw/standin/LWStandin.h"
 #include "trellis/FS.h"
-#include "trellis/standin/TrellisStandin.h"
 #include "zelvo/standin/ZelvoStandin.h"
 
 namespace {
@@ -125,9 +125,6 @@ bool RunShare(host::HostWorld& world, bool cancel) {
   CoreAidStandin::SetStatus(CoreAidStandin::kDefaultSelfUin, CoreAidStandin::kStatusOnline);
   ZelvoStandin::SetAllowSendPic(TRUE);
   ZelvoStandin::SetImageState(kPicturePath, 1);
-  for (const char16_t* key : {u"Zelvo_Validate_Title", u"Zelvo_Validate_Prompt", u"Zelvo_Validate_OK",
-                              u"Zelvo_Validate_Cancel", u"Zelvo_Validate_NotClear", u"Zelvo_ShareImage_Error"})
-    TrellisStandin::SetBundleString(world.PluginId() + u":" + key, key);
   const std::vector<BYTE> picture = SamplePicture();
   FS::WriteWholeFile(kPicturePath, picture.data(), picture.size());
 
@@ -145,7 +142,16 @@ bool RunShare(host::HostWorld& world, bool cancel) {
     check(!shown.empty() && shown == codePicture, "the code picture was not shown");
     ComPtr<ILWObject> ok = LWStandin::Find(window, u"Btn_OK");
     std::printf("   OK is %s while the box is empty\n", LWStandin::Enabled(ok.Get()) ? "enabled" : "disabled");
+    auto picture = [&] {
+      const std::string path = std::filesystem::absolute("zvhost-publish-code-window.png").string();
+      std::string error;
+      if (LWStandin::WritePicture(window, path, &error))
+        std::printf("   picture of the window: %s\n", path.c_str());
+      else
+        check(false, ("no picture of the window: " + error).c_str());
+    };
     if (cancel) {
+      picture();
       std::printf("   the user presses Cancel\n");
       LWStandin::RaiseEvent(LWStandin::Find(window, u"Btn_Cancel").Get(), LWEvent::Click);
       return 0;
@@ -153,8 +159,9 @@ bool RunShare(host::HostWorld& world, bool cancel) {
     ComPtr<ILWObject> input = LWStandin::Find(window, u"InputEdit");
     if (ComPtr<ILWEditCtrl> edit = QueryAs<ILWEditCtrl>(input.Get())) edit->SetEditText(Utf16(kTypedCode).c_str());
     LWStandin::RaiseEvent(input.Get(), 448);
-    std::printf("   the user types \"%s\": OK is %s; the user presses OK\n", kTypedCode,
-                LWStandin::Enabled(ok.Get()) ? "enabled" : "disabled");
+    std::printf("   the user types \"%s\": OK is %s\n", kTypedCode, LWStandin::Enabled(ok.Get()) ? "enabled" : "disabled");
+    picture();
+    std::printf("   the user presses OK\n");
     LWStandin::RaiseEvent(ok.Get(), LWEvent::Click);
     return 0;
   });

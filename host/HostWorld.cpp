@@ -1,7 +1,5 @@
 #include "host/HostWorld.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,8 +7,10 @@
 
 #include "coreaid/standin/CoreAidStandin.h"
 #include "ejbase/standin/ChatSessionStandin.h"
+#include "host/TempFolder.h"
 #include "host/fakes/EJDataReportServiceFake.h"
 #include "lw/standin/LWStandin.h"
+#include "standin/LocalPath.h"
 #include "trellis/FS.h"
 #include "trellis/RZData.h"
 #include "trellis/Trellis.h"
@@ -65,7 +65,7 @@ HRESULT Guarded(Fn&& fn) {
 }
 
 std::string ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Standin::LocalPath(path), std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -337,9 +337,7 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
     return array->QueryInterface(iid, out);
   };
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "zvworld-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make the storage root");
-  st.root = pattern;
+  st.root = MakeTempFolder("zvworld");
   MapStorages();
   LoadSkin();
 
@@ -359,7 +357,7 @@ HostWorld::~HostWorld() {
   } catch (...) {
   }
   std::error_code ignored;
-  if (!m_state->root.empty()) std::filesystem::remove_all(m_state->root, ignored);
+  if (!m_state->root.empty()) std::filesystem::remove_all(Standin::LocalPath(m_state->root), ignored);
   g_current = nullptr;
 }
 
@@ -491,19 +489,19 @@ void HostWorld::Shutdown() {
 
 void HostWorld::MapStorages() {
   namespace fs = std::filesystem;
-  const fs::path skin = ZV_SKIN_DIR;
-  const fs::path root = m_state->root;
+  const fs::path skin = Standin::LocalPath(ZV_SKIN_DIR);
+  const fs::path root = Standin::LocalPath(m_state->root);
   std::vector<std::pair<std::u16string, std::string>> prefixes;
   // Read-only storages come straight from the skin.
   const std::u16string& id = m_state->pluginId;
-  prefixes.push_back({id + u"res:", (skin / "res").string()});
-  prefixes.push_back({id + u"xtml:", (skin / "xtml").string()});
-  prefixes.push_back({u"res:", (skin / "res").string()});
-  prefixes.push_back({u"xtml:", (skin / "xtml").string()});
-  prefixes.push_back({u"sysres:", (skin / "sysres").string()});
-  prefixes.push_back({u"sysxtml:", (skin / "sysxtml").string()});
-  prefixes.push_back({u"platformres:", (skin / "platformres").string()});
-  prefixes.push_back({u"platformxtml:", (skin / "platformxtml").string()});
+  prefixes.push_back({id + u"res:", Standin::Utf8Path(skin / "res")});
+  prefixes.push_back({id + u"xtml:", Standin::Utf8Path(skin / "xtml")});
+  prefixes.push_back({u"res:", Standin::Utf8Path(skin / "res")});
+  prefixes.push_back({u"xtml:", Standin::Utf8Path(skin / "xtml")});
+  prefixes.push_back({u"sysres:", Standin::Utf8Path(skin / "sysres")});
+  prefixes.push_back({u"sysxtml:", Standin::Utf8Path(skin / "sysxtml")});
+  prefixes.push_back({u"platformres:", Standin::Utf8Path(skin / "platformres")});
+  prefixes.push_back({u"platformxtml:", Standin::Utf8Path(skin / "platformxtml")});
   // Data storages live in the world's own folder.
   for (const char* name : {"UserDataImage", "GlobalDataMisc", "UserSysTemp", "UserSysWinTemp", "UserData",
                            "GlobalData"}) {
@@ -511,7 +509,7 @@ void HostWorld::MapStorages() {
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     std::string prefix = std::string(name) + ":";
-    prefixes.push_back({std::u16string(prefix.begin(), prefix.end()), folder.string()});
+    prefixes.push_back({std::u16string(prefix.begin(), prefix.end()), Standin::Utf8Path(folder)});
   }
   TrellisStandin::SetStorageRoot(m_state->root);
   TrellisStandin::ClearStoragePrefixes();
@@ -528,7 +526,7 @@ void HostWorld::LoadSkin() {
   TrellisStandin::ClearConfig();
   auto parse = [](const char* file) {
     ComPtr<IRZData> doc;
-    std::string text = ReadFileText((std::filesystem::path(ZV_SKIN_DIR) / file).string());
+    std::string text = ReadFileText(Standin::Utf8Path(Standin::LocalPath(ZV_SKIN_DIR) / file));
     if (text.empty()) return doc;
     Util::Convert::ConvertXMLStrToRZData(Util::Convert::Utf8ToUtf16(text).view(), doc.ReleaseAndGetAddressOf());
     return doc;

@@ -136,14 +136,14 @@ class CFakeFactory : public com::ComObject<IClassFactory> {
   int m_tag;
 };
 
-HRESULT FakeGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+HRESULT WINAPI FakeGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   int tag = clsid == kFrameTypeClsid ? 10 : clsid == kModuleOnlyClsid ? 11 : 0;
   if (!tag) return CLASS_E_CLASSNOTAVAILABLE;
   return com::MakeCom<CFakeFactory>(tag)->QueryInterface(iid, out);
 }
-HRESULT FakeCanUnloadNow() { return g_liveModuleObjects == 0 ? S_OK : S_FALSE; }
+HRESULT WINAPI FakeCanUnloadNow() { return g_liveModuleObjects == 0 ? S_OK : S_FALSE; }
 
 class ModuleCreationTest : public WorldTest {
  protected:
@@ -279,7 +279,7 @@ TEST(ModuleLoader, ReportsWhyAModuleCannotBeUsed) {
   EXPECT_FALSE(missing.Error().empty());
   EXPECT_EQ(missing.RegisterServer(), E_FAIL);
   // A library that is there but is no module.
-  host::ModuleLoader notAModule("libcom.so");
+  host::ModuleLoader notAModule(ZV_PLATFORM_LIBRARY_NAME);
   EXPECT_FALSE(notAModule.IsLoaded());
   EXPECT_EQ(notAModule.Error(), "entry point missing: DllGetClassObject");
   EXPECT_FALSE(notAModule.Entry().IsSet());

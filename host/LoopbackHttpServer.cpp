@@ -1,20 +1,14 @@
 #include "host/LoopbackHttpServer.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "host/LoopbackSocket.h"
 
 namespace host {
 
@@ -93,58 +87,40 @@ std::string LoopbackHttpServer::Request::Header(std::string_view name) const {
 }
 
 struct LoopbackHttpServer::State {
+  using Socket = loopback::Socket;
+
   mutable std::mutex mutex;
   std::map<std::string, Reply> replies;
   std::vector<Request> requests;
 
-  int listenFd = -1;
-  int stopRead = -1;  // readable once the server is stopping
-  int stopWrite = -1;
+  Socket listener = loopback::kNoSocket;
+  loopback::StopSignal stop;  // raised when the server is stopping
   std::uint16_t port = 0;
   std::thread thread;
 
   ~State() {
-    for (int fd : {listenFd, stopRead, stopWrite})
-      if (fd >= 0) ::close(fd);
+    if (listener != loopback::kNoSocket) loopback::Close(listener);
   }
 
-  bool Stopping() const {
-    pollfd p{stopRead, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
-  }
+  bool Stopping() const { return stop.Raised(); }
 
-  // Waits until fd is ready for events, the deadline passes or the server stops.
-  bool WaitFor(int fd, short events, Clock::time_point deadline) const {
-    for (;;) {
-      pollfd p[2] = {{fd, events, 0}, {stopRead, POLLIN, 0}};
-      const int n = ::poll(p, 2, RemainingMs(deadline));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || (p[1].revents & POLLIN)) return false;
-      return (p[0].revents & (events | POLLHUP | POLLERR)) != 0;
-    }
+  // Waits until the socket is ready, the deadline passes or the server stops.
+  bool WaitFor(Socket socket, bool forWrite, Clock::time_point deadline) const {
+    return loopback::WaitFor(socket, forWrite, RemainingMs(deadline), stop) == loopback::Wait::Ready;
   }
 
   // Waits ms before a reply, cut short when the server stops or the client hangs up
   // (a cancelled download must not hold up the connections behind it). False then.
-  bool Delay(int client, std::uint32_t ms) const {
+  bool Delay(Socket client, std::uint32_t ms) const {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      pollfd p[2] = {{stopRead, POLLIN, 0}, {client, POLLRDHUP, 0}};
-      const int n = ::poll(p, 2, RemainingMs(deadline));
-      if (n < 0 && errno == EINTR) continue;
-      return n == 0;
-    }
+    return loopback::Pause(client, RemainingMs(deadline), stop) == loopback::Wait::TimedOut;
   }
 
   void Loop() {
     for (;;) {
-      pollfd p[2] = {{listenFd, POLLIN, 0}, {stopRead, POLLIN, 0}};
-      const int n = ::poll(p, 2, -1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 || (p[1].revents & POLLIN)) return;
-      if (!(p[0].revents & POLLIN)) continue;
-      const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (client < 0) continue;
+      if (loopback::WaitFor(listener, false, -1, stop) == loopback::Wait::Stopped) return;
+      const Socket client = loopback::Accept(listener);
+      if (client == loopback::kNoSocket) continue;
       ServeConnection(client);
       LingeringClose(client);
     }
@@ -152,39 +128,41 @@ struct LoopbackHttpServer::State {
 
   // Closes after the reply has left: the unread rest of a refused request is drained for
   // a short, bounded while, so that the peer sees the reply rather than a reset.
-  void LingeringClose(int fd) const {
-    ::shutdown(fd, SHUT_WR);
+  void LingeringClose(Socket socket) const {
+    loopback::ShutdownSend(socket);
     const auto deadline = Clock::now() + std::chrono::milliseconds(200);
     char chunk[4096];
     for (std::size_t drained = 0; drained < kMaxBodyBytes;) {
-      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-      if (n > 0) {
-        drained += static_cast<std::size_t>(n);
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        if (!WaitFor(fd, POLLIN, deadline)) break;
+      std::size_t n = 0;
+      const loopback::Io io = loopback::Receive(socket, chunk, sizeof chunk, &n);
+      if (io == loopback::Io::Done) {
+        drained += n;
+      } else if (io == loopback::Io::WouldBlock) {
+        if (!WaitFor(socket, false, deadline)) break;
       } else {
         break;
       }
     }
-    ::close(fd);
+    loopback::Close(socket);
   }
 
-  void SendAll(int fd, const std::string& data) const {
+  void SendAll(Socket socket, const std::string& data) const {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kRequestMs);
     std::size_t sent = 0;
     while (sent < data.size()) {
-      const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-      if (n > 0) {
-        sent += static_cast<std::size_t>(n);
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        if (!WaitFor(fd, POLLOUT, deadline)) return;
+      std::size_t n = 0;
+      const loopback::Io io = loopback::Send(socket, data.data() + sent, data.size() - sent, &n);
+      if (io == loopback::Io::Done) {
+        sent += n;
+      } else if (io == loopback::Io::WouldBlock) {
+        if (!WaitFor(socket, true, deadline)) return;
       } else {
         return;  // the client went away
       }
     }
   }
 
-  void SendReply(int fd, const Reply& reply, bool withBody) const {
+  void SendReply(Socket fd, const Reply& reply, bool withBody) const {
     std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
     for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
     const bool bodyless = reply.status == 204 || reply.status == 304 || (reply.status >= 100 && reply.status < 200);
@@ -194,7 +172,7 @@ struct LoopbackHttpServer::State {
     SendAll(fd, text);
   }
 
-  void SendStatus(int fd, int status) const {
+  void SendStatus(Socket fd, int status) const {
     Reply reply;
     reply.status = status;
     reply.body = Reason(status);
@@ -202,14 +180,15 @@ struct LoopbackHttpServer::State {
   }
 
   // Reads into buffer until it holds at least want bytes; false on time-out, close or stop.
-  bool ReadUntil(int fd, std::string* buffer, std::size_t want, Clock::time_point deadline) const {
+  bool ReadUntil(Socket fd, std::string* buffer, std::size_t want, Clock::time_point deadline) const {
     char chunk[4096];
     while (buffer->size() < want) {
-      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-      if (n > 0) {
-        buffer->append(chunk, static_cast<std::size_t>(n));
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        if (!WaitFor(fd, POLLIN, deadline)) return false;
+      std::size_t n = 0;
+      const loopback::Io io = loopback::Receive(fd, chunk, sizeof chunk, &n);
+      if (io == loopback::Io::Done) {
+        buffer->append(chunk, n);
+      } else if (io == loopback::Io::WouldBlock) {
+        if (!WaitFor(fd, false, deadline)) return false;
       } else {
         return false;
       }
@@ -217,7 +196,7 @@ struct LoopbackHttpServer::State {
     return true;
   }
 
-  void ServeConnection(int fd) {
+  void ServeConnection(Socket fd) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kRequestMs);
     std::string data;
     std::size_t headEnd = std::string::npos;
@@ -282,35 +261,15 @@ struct LoopbackHttpServer::State {
 
 LoopbackHttpServer::LoopbackHttpServer() : m_state(std::make_shared<State>()) {
   State& s = *m_state;
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  s.stopRead = pipeFds[0];
-  s.stopWrite = pipeFds[1];
-
-  s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (s.listenFd < 0) return;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;  // ephemeral
-  socklen_t size = sizeof address;
-  if (::bind(s.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(s.listenFd, 16) != 0 ||
-      ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    ::close(s.listenFd);
-    s.listenFd = -1;
-    return;
-  }
-  s.port = ntohs(address.sin_port);
+  if (!s.stop.Valid()) return;
+  s.listener = loopback::Listen(&s.port);
+  if (s.listener == loopback::kNoSocket) return;
   State* raw = m_state.get();
   s.thread = std::thread([raw] { raw->Loop(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-  if (m_state->stopWrite >= 0) {
-    const char byte = 1;
-    while (::write(m_state->stopWrite, &byte, 1) < 0 && errno == EINTR) {
-    }
-  }
+  m_state->stop.Raise();
   if (m_state->thread.joinable()) m_state->thread.join();
 }
 

@@ -2,67 +2,54 @@
 // record, refusal of malformed or oversized requests, and stopping while clients wait.
 #include "host/LoopbackHttpServer.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "host/LoopbackSocket.h"
+
 namespace {
+
+using host::loopback::Io;
+using host::loopback::Socket;
 
 // A connected client socket with a receive time-out, so that a faulty server fails the
 // test instead of hanging it.
-int Connect(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  timeval timeout{3, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+Socket Connect(std::uint16_t port) { return host::loopback::Connect(port, 3000); }
 
-void SendText(int fd, const std::string& text) {
+void SendText(Socket socket, const std::string& text) {
   std::size_t sent = 0;
   while (sent < text.size()) {
-    const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    sent += static_cast<std::size_t>(n);
+    std::size_t n = 0;
+    if (host::loopback::Send(socket, text.data() + sent, text.size() - sent, &n) != Io::Done) return;
+    sent += n;
   }
 }
 
 // Everything the server sends until it closes; "<timeout>" appended when it never closes.
-std::string ReadAll(int fd) {
+std::string ReadAll(Socket socket) {
   std::string out;
   char chunk[4096];
   for (;;) {
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n > 0) {
-      out.append(chunk, static_cast<std::size_t>(n));
+    std::size_t n = 0;
+    const Io io = host::loopback::Receive(socket, chunk, sizeof chunk, &n);
+    if (io == Io::Done) {
+      out.append(chunk, n);
     } else {
-      if (n < 0) out += "<timeout>";
+      if (io != Io::Closed) out += "<timeout>";
       return out;
     }
   }
 }
 
 std::string Exchange(std::uint16_t port, const std::string& request) {
-  const int fd = Connect(port);
-  if (fd < 0) return "<no connection>";
-  SendText(fd, request);
-  std::string reply = ReadAll(fd);
-  ::close(fd);
+  const Socket socket = Connect(port);
+  if (socket == host::loopback::kNoSocket) return "<no connection>";
+  SendText(socket, request);
+  std::string reply = ReadAll(socket);
+  host::loopback::Close(socket);
   return reply;
 }
 
@@ -143,11 +130,11 @@ TEST(LoopbackHttpServerTest, AClientThatHangsUpDuringADelayDoesNotHoldUpTheNextO
   ASSERT_TRUE(server.IsRunning());
   server.Serve("/slow", {200, {}, "late", 60000});
   server.ServeBody("/fast", "fast");
-  const int first = Connect(server.Port());
+  const Socket first = Connect(server.Port());
   ASSERT_GE(first, 0);
   SendText(first, "GET /slow HTTP/1.1\r\n\r\n");
   while (server.RequestsFor("/slow").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ::close(first);
+  host::loopback::Close(first);
   const std::string reply = Exchange(server.Port(), "GET /fast HTTP/1.1\r\n\r\n");
   EXPECT_EQ(StatusLine(reply), "HTTP/1.1 200 OK");
 }
@@ -156,16 +143,16 @@ TEST(LoopbackHttpServerTest, StopsWhenDestroyedWhileClientsWait) {
   auto server = std::make_unique<host::LoopbackHttpServer>();
   ASSERT_TRUE(server->IsRunning());
   server->Serve("/slow", {200, {}, "late", 60000});
-  const int waiting = Connect(server->Port());
-  const int idle = Connect(server->Port());  // connected, never sends anything
+  const Socket waiting = Connect(server->Port());
+  const Socket idle = Connect(server->Port());  // connected, never sends anything
   ASSERT_GE(waiting, 0);
   ASSERT_GE(idle, 0);
   SendText(waiting, "GET /slow HTTP/1.1\r\n\r\n");
   while (server->RequestsFor("/slow").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   server.reset();                   // cuts the delay short and closes
   EXPECT_EQ(ReadAll(waiting), "");  // closed without a reply
-  ::close(waiting);
-  ::close(idle);
+  host::loopback::Close(waiting);
+  host::loopback::Close(idle);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Loads a module shared library by path, as the host does, and resolves its entry
 // points: DllGetClassObject, DllCanUnloadNow, DllRegisterServer and DllUnregisterServer
-// are required; DllMain is optional and, when present, is called with
-// DLL_PROCESS_ATTACH after loading and DLL_PROCESS_DETACH before unloading.
+// are required. On Windows the system runs the DLL's DllMain at load and unload; here
+// DllMain is an optional export that the loader calls with DLL_PROCESS_ATTACH after
+// loading and DLL_PROCESS_DETACH before unloading.
 #pragma once
 
 #include <string>
@@ -28,11 +29,14 @@ class ModuleLoader {
   // E_FAIL when the module is not loaded.
   HRESULT RegisterServer() const;
   HRESULT UnregisterServer() const;
-  bool HasDllMain() const { return m_dllMain != nullptr; }
+  // The module's DllMain was run for the process attach (by the loader or the system).
+  bool RanDllMain() const;
+  // The loaded library's handle (its HMODULE on Windows); null when not loaded.
+  void* Handle() const { return m_handle; }
 
  private:
-  using RegisterFn = HRESULT (*)();
-  using DllMainFn = BOOL (*)(HINSTANCE, DWORD, void*);
+  using RegisterFn = HRESULT(WINAPI*)();
+  using DllMainFn = BOOL(WINAPI*)(HINSTANCE, DWORD, void*);
   void Unload();
 
   void* m_handle = nullptr;

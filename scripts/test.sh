@@ -1,14 +1,41 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: optimised, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer failing on the first finding. Installs what it needs first.
-set -euo pipefail
+# Builds and runs the whole test suite: on Linux optimised, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer failing on the first finding; then as the 32-bit Windows DLL
+# (mingw-w64, i686) with every test program run under Wine. Installs what it needs
+# first. Every build runs even when an earlier one fails; the script fails when any does.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 jobs=$(nproc)
-for preset in release asan; do
+failed=()
+
+# run_build <preset>: configure, build and test one build; a failing step ends that build.
+run_build() {
+  local preset="$1"
   echo "== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" -j "$jobs"; then
+    failed+=("$preset (build)")
+    return
+  fi
   echo "== $preset: test"
-  ctest --preset "$preset" -j "$jobs"
-done
+  ctest --preset "$preset" -j "$jobs" || failed+=("$preset (tests)")
+}
+
+if bash scripts/setup.sh; then
+  run_build release
+  run_build asan
+else
+  failed+=("Linux setup")
+fi
+
+echo "== windows: toolchain, Wine and the libraries built for the target"
+if bash scripts/setup.sh --windows && bash scripts/windows-deps.sh; then
+  run_build windows
+else
+  failed+=("Windows setup")
+fi
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+  echo "== failed: ${failed[*]}"
+  exit 1
+fi
+echo "== all builds passed"

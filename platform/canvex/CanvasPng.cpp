@@ -3,9 +3,11 @@
 #include <png.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "canvex/standin/Surface.h"
+#include "standin/LocalPath.h"
 
 namespace Canvex {
 namespace {
@@ -51,9 +53,9 @@ bool Encode(const BYTE* bits, LONG width, LONG height, LONG pitch, std::vector<B
 }
 
 bool WriteFile(const std::string& path, const std::vector<BYTE>& bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) return false;
-  return std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  std::ofstream file(::Standin::LocalPath(path), std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file.flush());
 }
 
 }  // namespace

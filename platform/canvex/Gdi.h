@@ -14,8 +14,6 @@
 
 #include "com/Types.h"
 
-#if !defined(_WIN32)
-
 using COLORREF = DWORD;  // 0x00BBGGRR
 using HGDIOBJ = void*;  // any pen or brush, as on Windows
 struct HPEN__;
@@ -62,5 +60,3 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 // CLR_INVALID (0xFFFFFFFF) outside the surface.
 COLORREF GetPixel(HDC dc, int x, int y);
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
-
-#endif

@@ -44,9 +44,13 @@ struct DISPPARAMS {
   UINT cNamedArgs;
 };
 
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(VARIANT) == 16, "the 32-bit Windows VARIANT");
+#endif
+
 extern "C" {
-void VariantInit(VARIANT* v);
+void ZV_OLEAUTAPI VariantInit(VARIANT* v);
 // Frees what the variant owns (a BSTR, an interface reference) and empties it.
-HRESULT VariantClear(VARIANT* v);
-HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
+HRESULT ZV_OLEAUTAPI VariantClear(VARIANT* v);
+HRESULT ZV_OLEAUTAPI VariantCopy(VARIANT* dest, const VARIANT* src);
 }

@@ -1,9 +1,5 @@
 #include "trellis/FS.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +13,7 @@
 #include <vector>
 
 #include "standin/Journal.h"
+#include "standin/LocalPath.h"
 #include "trellis/standin/TrellisStandin.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +21,18 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char16_t kOsRoot[] = u"OSRoot:";
+
+// Under OSRoot: on Windows a drive ("C:") is a root of its own, which ".." never climbs
+// above; a name without one is rooted on the current drive. Elsewhere there are no drives.
+bool IsDrive(std::u16string_view part) {
+#if defined(_WIN32)
+  return part.size() == 2 && part[1] == u':' &&
+         ((part[0] >= u'a' && part[0] <= u'z') || (part[0] >= u'A' && part[0] <= u'Z'));
+#else
+  (void)part;
+  return false;
+#endif
+}
 // The bit of the host's numbering that CreateWrite (0x9001) carries for "write a new
 // file": it writes and truncates like Write.
 constexpr DWORD kWriteNew = 0x8000;
@@ -50,7 +59,7 @@ struct Resolved {
 
 // Splits prefix + path, normalises the path and resolves it. Empty when the name is
 // invalid: no prefix, an unknown prefix, a NUL inside, or ".." above the storage root
-// (allowed only under OSRoot:, whose root is "/").
+// (allowed only under OSRoot:, whose root is "/", or a drive's root on Windows).
 std::optional<Resolved> Resolve(std::u16string_view name) {
   const std::size_t colon = name.find(u':');
   if (colon == std::u16string_view::npos || colon == 0) return std::nullopt;
@@ -68,7 +77,7 @@ std::optional<Resolved> Resolve(std::u16string_view name) {
     if (part.empty() || part == u".") {
       // doubled separators collapse
     } else if (part == u"..") {
-      if (!parts.empty())
+      if (!parts.empty() && !(osRoot && parts.size() == 1 && IsDrive(parts[0])))
         parts.pop_back();
       else if (!osRoot)
         return std::nullopt;  // climbs out of the storage
@@ -93,13 +102,15 @@ std::optional<Resolved> Resolve(std::u16string_view name) {
     return r;
   }
   if (osRoot) {
-    r.path = "/" + relative;
+    // The whole file system.
+    const bool drive = !parts.empty() && IsDrive(parts[0]);
+    r.path = drive ? relative + (parts.size() == 1 ? "/" : "") : "/" + relative;
     return r;
   }
   auto folder = s.prefixes.find(prefix);
   if (folder == s.prefixes.end()) return std::nullopt;
   std::string base = folder->second;
-  if (base.empty() || base[0] != '/') {
+  if (base.empty() || !Standin::LocalPath(base).is_absolute()) {
     if (s.root.empty()) return std::nullopt;  // relative storages need a root
     base = s.root + "/" + base;
   }
@@ -111,75 +122,17 @@ void Note(const char* function, std::u16string_view name, const std::string& ext
   Standin::Record("trellis", function, Utf8(name) + extra);
 }
 
-// A local file through a POSIX descriptor.
-class LocalFile final : public FS::IFile {
- public:
-  explicit LocalFile(int fd) : m_fd(fd) {}
-  ~LocalFile() override { ::close(m_fd); }
-  LocalFile(const LocalFile&) = delete;
-  LocalFile& operator=(const LocalFile&) = delete;
-
-  std::size_t Read(void* data, std::size_t size) override {
-    if (!data) return 0;
-    std::size_t done = 0;
-    while (done < size) {
-      ssize_t n = ::read(m_fd, static_cast<char*>(data) + done, size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
-  }
-  std::size_t Write(const void* data, std::size_t size) override {
-    if (!data) return 0;
-    std::size_t done = 0;
-    while (done < size) {
-      ssize_t n = ::write(m_fd, static_cast<const char*>(data) + done, size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
-  }
-  bool Seek(std::int64_t offset, int origin) override {
-    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
-    if (whence < 0) return false;
-    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ::lseek(m_fd, 0, SEEK_CUR) : Size();
-    if (base < 0 || (offset < 0 && base + offset < 0)) return false;
-    return ::lseek(m_fd, static_cast<off_t>(offset), whence) >= 0;
-  }
-  std::int64_t Tell() override { return ::lseek(m_fd, 0, SEEK_CUR); }
-  std::int64_t Size() override {
-    struct stat st {};
-    return ::fstat(m_fd, &st) == 0 ? st.st_size : -1;
-  }
-  bool Flush() override { return ::fsync(m_fd) == 0 || errno == EINVAL; }
-
- private:
-  int m_fd;
-};
-
 std::unique_ptr<FS::IFile> OpenLocal(const std::string& path, DWORD mode) {
   const bool read = mode & FS::Read;
   const bool create = mode & FS::Create;
   const bool write = (mode & (FS::Write | kWriteNew)) || create;
   const bool truncate = (mode & kWriteNew) || ((mode & FS::Write) && !read);
   if (!read && !write) return nullptr;
-  int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
-  if (truncate) flags |= O_TRUNC;
   if (create) {
-    flags |= O_CREAT;
     std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
+    fs::create_directories(Standin::LocalPath(path).parent_path(), ec);
   }
-  int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::make_unique<LocalFile>(fd);
+  return FS::Local::Open(path, read, write, create, truncate);
 }
 
 }  // namespace
@@ -205,7 +158,7 @@ bool FileExists(std::u16string_view name) {
   if (!r) return false;
   if (r->mount) return r->mount->Exists(r->path);
   std::error_code ec;
-  return fs::is_regular_file(r->path, ec);
+  return fs::is_regular_file(Standin::LocalPath(r->path), ec);
 }
 
 bool DirectoryExists(std::u16string_view name) {
@@ -214,7 +167,7 @@ bool DirectoryExists(std::u16string_view name) {
   if (!r) return false;
   if (r->mount) return r->path.empty() || r->mount->Exists(r->path);
   std::error_code ec;
-  return fs::is_directory(r->path, ec);
+  return fs::is_directory(Standin::LocalPath(r->path), ec);
 }
 
 bool CreateDirectory(std::u16string_view name) {
@@ -222,8 +175,8 @@ bool CreateDirectory(std::u16string_view name) {
   auto r = Resolve(name);
   if (!r || r->mount) return false;  // mounted storages are read-only here
   std::error_code ec;
-  fs::create_directories(r->path, ec);
-  return fs::is_directory(r->path, ec);
+  fs::create_directories(Standin::LocalPath(r->path), ec);
+  return fs::is_directory(Standin::LocalPath(r->path), ec);
 }
 
 bool DeleteFile(std::u16string_view name) {
@@ -232,9 +185,10 @@ bool DeleteFile(std::u16string_view name) {
   if (!r) return false;
   if (r->mount) return r->mount->Remove(r->path);
   std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(r->path, ec)) && !fs::is_symlink(fs::symlink_status(r->path, ec)))
+  if (!fs::is_regular_file(fs::symlink_status(Standin::LocalPath(r->path), ec)) &&
+      !fs::is_symlink(fs::symlink_status(Standin::LocalPath(r->path), ec)))
     return false;
-  return fs::remove(r->path, ec);
+  return fs::remove(Standin::LocalPath(r->path), ec);
 }
 
 bool RemoveEmptyDirectory(std::u16string_view name) {
@@ -242,8 +196,10 @@ bool RemoveEmptyDirectory(std::u16string_view name) {
   auto r = Resolve(name);
   if (!r || r->mount) return false;
   std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(r->path, ec)) || !fs::is_empty(r->path, ec) || ec) return false;
-  return fs::remove(r->path, ec);
+  if (!fs::is_directory(fs::symlink_status(Standin::LocalPath(r->path), ec)) ||
+      !fs::is_empty(Standin::LocalPath(r->path), ec) || ec)
+    return false;
+  return fs::remove(Standin::LocalPath(r->path), ec);
 }
 
 bool MoveFile(std::u16string_view from, std::u16string_view to) {
@@ -252,17 +208,18 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
   if (!a || !b || a->mount || b->mount) return false;
   std::error_code ec;
   // As on Windows, an existing target is not replaced.
-  if (!fs::exists(a->path, ec) || fs::exists(fs::symlink_status(b->path, ec))) return false;
-  fs::rename(a->path, b->path, ec);
+  if (!fs::exists(Standin::LocalPath(a->path), ec) || fs::exists(fs::symlink_status(Standin::LocalPath(b->path), ec)))
+    return false;
+  fs::rename(Standin::LocalPath(a->path), Standin::LocalPath(b->path), ec);
   if (!ec) return true;
   if (ec != std::errc::cross_device_link) return false;
   ec.clear();
-  fs::copy(a->path, b->path, fs::copy_options::recursive, ec);
+  fs::copy(Standin::LocalPath(a->path), Standin::LocalPath(b->path), fs::copy_options::recursive, ec);
   if (ec) {
-    fs::remove_all(b->path, ec);
+    fs::remove_all(Standin::LocalPath(b->path), ec);
     return false;
   }
-  fs::remove_all(a->path, ec);
+  fs::remove_all(Standin::LocalPath(a->path), ec);
   return true;
 }
 
@@ -276,8 +233,8 @@ std::vector<CRZStringW> ListDirectory(std::u16string_view name) {
     names = r->mount->List(r->path);
   } else {
     std::error_code ec;
-    for (fs::directory_iterator it(r->path, ec), end; !ec && it != end; it.increment(ec))
-      names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(Standin::LocalPath(r->path), ec), end; !ec && it != end; it.increment(ec))
+      names.push_back(Standin::Utf8Path(it->path().filename()));
   }
   std::sort(names.begin(), names.end());
   for (const auto& n : names) result.push_back(Util::Convert::Utf8ToUtf16(n));

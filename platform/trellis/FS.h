@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "com/Com.h"
+#include "trellis/LocalFile.h"
 #include "trellis/RZString.h"
 
 namespace FS {
@@ -32,19 +33,6 @@ enum OpenMode : DWORD {
 // CreateWrite) writes and truncates, except that ReadWrite keeps the contents; Create
 // also makes the file and its parents when missing (and allows writing). A name with a
 // NUL inside is invalid. Folders are never opened as files.
-
-// An open file. Read and Write answer the bytes moved.
-class IFile {
- public:
-  virtual ~IFile() = default;
-  virtual std::size_t Read(void* data, std::size_t size) = 0;
-  virtual std::size_t Write(const void* data, std::size_t size) = 0;
-  // origin: 0 begin, 1 current, 2 end. False when the position would be invalid.
-  virtual bool Seek(std::int64_t offset, int origin) = 0;
-  virtual std::int64_t Tell() = 0;
-  virtual std::int64_t Size() = 0;
-  virtual bool Flush() = 0;
-};
 
 // A mounted storage: paths are relative to the mount, with '/' separators, already
 // normalised and checked.

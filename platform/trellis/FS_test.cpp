@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "host/TempFolder.h"
 #include "trellis/standin/TrellisStandin.h"
 
 namespace {
@@ -18,8 +19,7 @@ class FSTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TrellisStandin::Reset();
-    char tmpl[] = "/tmp/fs_test_XXXXXX";
-    root = mkdtemp(tmpl);
+    root = host::MakeTempFolder("fs_test");
     TrellisStandin::SetStorageRoot(root);
     TrellisStandin::AddDefaultStorages();
     TrellisStandin::AddPluginStorages(u"zvmisc");
@@ -57,9 +57,14 @@ TEST_F(FSTest, NamesResolveInsideTheirStorageOrNotAtAll) {
       {u"/etc/passwd", nullptr},
       {u":x", nullptr},
       {u"res:a/\u89e3.txt", "res/a/\xe8\xa7\xa3.txt"},
+#if defined(_WIN32)
+      {u"OSRoot:C:\\x\\..\\..\\y", "C:/y"},  // a drive is a root
+      {u"OSRoot:d:", "d:/"},
+#endif
   };
   for (const auto& c : cases) {
-    std::string expected = !c.local ? "" : c.local[0] == '/' ? c.local : root + "/" + c.local;
+    const bool absolute = c.local && (c.local[0] == '/' || (c.local[0] && c.local[1] == ':'));
+    std::string expected = !c.local ? "" : absolute ? c.local : root + "/" + c.local;
     EXPECT_EQ(FS::ToLocalPath(c.name), expected) << Util::Convert::Utf16ToUtf8(c.name).str();
   }
   const char16_t withNul[] = {u'r', u'e', u's', u':', u'a', 0, u'b'};

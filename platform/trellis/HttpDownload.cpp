@@ -1,7 +1,5 @@
 #include "trellis/HttpDownload.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "standin/Journal.h"
 #include "standin/UiLoop.h"
 #include "trellis/FS.h"
+#include "trellis/HttpCurl.h"
 
 namespace {
 
@@ -28,11 +27,6 @@ constexpr std::size_t kMaxFileNameChars = 64;
 std::string Utf8(std::u16string_view text) { return Util::Convert::Utf16ToUtf8(text).str(); }
 
 void Note(const char* function, const std::string& args = {}) { Standin::Record("trellis", function, args); }
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 DWORD NextId() {
   static std::atomic<DWORD> next{0};
@@ -67,39 +61,16 @@ struct CheckedAddress {
 
 bool CheckAddress(std::u16string_view address, CheckedAddress* out) {
   if (address.empty()) return false;
-  const std::string utf8 = Utf8(address);
-  CURLU* u = curl_url();
-  if (!u) return false;
-  bool ok = false;
-  char* scheme = nullptr;
-  char* host = nullptr;
-  char* path = nullptr;
-  char* full = nullptr;
-  if (curl_url_set(u, CURLUPART_URL, utf8.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0' &&
-      (EqualNoCase(scheme, "http") || EqualNoCase(scheme, "https")) &&
-      curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK) {
-    out->url = full;
-    std::string_view p;
-    if (curl_url_get(u, CURLUPART_PATH, &path, 0) == CURLUE_OK && path) p = path;
-    const std::size_t slash = p.rfind('/');
-    if (slash != std::string_view::npos) p.remove_prefix(slash + 1);
-    std::u16string name;
-    for (char c : p) {
-      const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_' || (c == '.' && !name.empty());
-      if (safe && name.size() < kMaxFileNameChars) name.push_back(static_cast<char16_t>(c));
-    }
-    out->fileName = name.empty() ? u"download" : name;
-    ok = true;
+  std::string last;
+  if (!HttpCurl::ParseHttpAddress(Utf8(address), &out->url, &last)) return false;
+  std::u16string name;
+  for (char c : last) {
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_' || (c == '.' && !name.empty());
+    if (safe && name.size() < kMaxFileNameChars) name.push_back(static_cast<char16_t>(c));
   }
-  curl_free(scheme);
-  curl_free(host);
-  curl_free(path);
-  curl_free(full);
-  curl_url_cleanup(u);
-  return ok;
+  out->fileName = name.empty() ? u"download" : name;
+  return true;
 }
 
 // Request header lines from CR/LF separated text; a line must have a name before ':'.
@@ -132,44 +103,29 @@ std::string NoProxyList() {
   return list;
 }
 
-DWORD CodeOfCurlError(CURLcode code) {
-  switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SEND_ERROR:
+DWORD CodeOfFailure(HttpCurl::Failure failure) {
+  using HttpCurl::Failure;
+  switch (failure) {
+    case Failure::None:
+      return ERRORCODE_SUCCESS;
+    case Failure::Connect:
       return ERRORCODE_CONNECT;
-    case CURLE_OPERATION_TIMEDOUT:
+    case Failure::Timeout:
       return ERRORCODE_TIMEOUT;
-    case CURLE_FILESIZE_EXCEEDED:
+    case Failure::TooLarge:
       return ERRORCODE_TOOLARGE;
-    case CURLE_TOO_MANY_REDIRECTS:
-    case CURLE_UNSUPPORTED_PROTOCOL:  // the first address is checked, so only a redirect gets here
+    case Failure::Redirect:
       return ERRORCODE_REDIRECT;
-    case CURLE_WRITE_ERROR:
+    case Failure::WriteFile:
       return ERRORCODE_WRITEFILE;
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_BAD_CONTENT_ENCODING:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-    case CURLE_HTTP3:
+    case Failure::BadResponse:
       return ERRORCODE_BADRESPONSE;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CRL_BADFILE:
+    case Failure::Security:
       return ERRORCODE_SECURITY;
-    default:
-      return ERRORCODE_FAILED;
+    case Failure::Other:
+      break;
   }
+  return ERRORCODE_FAILED;
 }
 
 // The code of a final HTTP status: 2xx succeeds, 304 is "not modified", any other
@@ -183,7 +139,7 @@ DWORD CodeOfStatus(long status) {
 
 }  // namespace
 
-struct CRZHttpDownload::Job {
+struct CRZHttpDownload::Job final : HttpCurl::Sink {
   // Fixed on the UI thread before the worker starts.
   CRZHttpDownload* owner = nullptr;  // valid while the job is not cancelled
   DWORD id = 0;
@@ -200,13 +156,10 @@ struct CRZHttpDownload::Job {
   // Set on the UI thread (CancelDownload, destruction); read by the worker and by the
   // posted completion. Once set, nothing of the job reaches the owner.
   std::atomic<bool> cancelled{false};
-  // Guards multi against the worker's cleanup while the UI thread wakes it.
-  std::mutex wakeMutex;
-  CURLM* multi = nullptr;
+  HttpCurl::Transfer transfer;  // woken by the UI thread on cancellation
 
   // Worker state; read by the UI thread only after the worker is joined.
   std::unique_ptr<FS::IFile> file;  // closed by the worker before it posts
-  CURL* easy = nullptr;
   ULONGLONG written = 0;
   bool tooLarge = false;
   bool writeFailed = false;
@@ -219,142 +172,75 @@ struct CRZHttpDownload::Job {
   DWORD error = ERRORCODE_FAILED;
 
   void Run();
-  void Wake() {
-    std::lock_guard<std::mutex> lock(wakeMutex);
-    if (multi) curl_multi_wakeup(multi);
-  }
+  void Wake() { transfer.Wake(); }
 
-  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
-  static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
-  static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  bool Cancelled() override { return cancelled.load(); }
+  bool OnHeadLine(const char* data, std::size_t size) override;
+  bool OnBody(const char* data, std::size_t size, long status) override;
 };
 
-std::size_t CRZHttpDownload::Job::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
-  Job& job = *static_cast<Job*>(self);
-  const std::size_t bytes = size * count;
-  if (job.cancelled.load()) return 0;
-  job.headBytes += bytes;
+bool CRZHttpDownload::Job::OnHeadLine(const char* data, std::size_t bytes) {
+  headBytes += bytes;
   const std::string_view line(data, bytes);
   if (line.substr(0, 5) == "HTTP/") {
     // A new response (after a redirect or an interim 1xx): only the last one counts.
-    job.headers.clear();
-    job.headBytes = bytes;
-    return bytes;
+    headers.clear();
+    headBytes = bytes;
+    return true;
   }
-  if (job.headBytes > kMaxHeaderBytes || job.headers.size() >= kMaxHeaders) {
-    job.headTooLarge = true;
-    return 0;
+  if (headBytes > kMaxHeaderBytes || headers.size() >= kMaxHeaders) {
+    headTooLarge = true;
+    return false;
   }
   const std::string_view trimmed = Trim(line);
-  if (trimmed.empty()) return bytes;  // end of the head
-  if ((line.front() == ' ' || line.front() == '\t') && !job.headers.empty()) {
+  if (trimmed.empty()) return true;  // end of the head
+  if ((line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
     // An obsolete folded line continues the previous header's value.
-    job.headers.back().second.append(" ").append(trimmed);
-    return bytes;
+    headers.back().second.append(" ").append(trimmed);
+    return true;
   }
   const std::size_t colon = trimmed.find(':');
-  if (colon == std::string_view::npos || colon == 0) return bytes;  // not a header; ignored
-  job.headers.emplace_back(std::string(Trim(trimmed.substr(0, colon))), std::string(Trim(trimmed.substr(colon + 1))));
-  return bytes;
+  if (colon == std::string_view::npos || colon == 0) return true;  // not a header; ignored
+  headers.emplace_back(std::string(Trim(trimmed.substr(0, colon))), std::string(Trim(trimmed.substr(colon + 1))));
+  return true;
 }
 
-std::size_t CRZHttpDownload::Job::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
-  Job& job = *static_cast<Job*>(self);
-  const std::size_t bytes = size * count;
-  if (job.cancelled.load()) return 0;
-  long status = 0;
-  curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status > 299) {
-    job.stoppedForStatus = true;  // the status is the outcome; its body is not wanted
-    return 0;
+bool CRZHttpDownload::Job::OnBody(const char* data, std::size_t bytes, long responseStatus) {
+  if (responseStatus < 200 || responseStatus > 299) {
+    stoppedForStatus = true;  // the status is the outcome; its body is not wanted
+    return false;
   }
-  if (bytes > job.maxBytes - job.written) {
-    job.tooLarge = true;
-    return 0;
+  if (bytes > maxBytes - written) {
+    tooLarge = true;
+    return false;
   }
-  if (!job.file || job.file->Write(data, bytes) != bytes) {
-    job.writeFailed = true;
-    return 0;
+  if (!file || file->Write(data, bytes) != bytes) {
+    writeFailed = true;
+    return false;
   }
-  job.written += bytes;
-  return bytes;
-}
-
-int CRZHttpDownload::Job::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Job*>(self)->cancelled.load() ? 1 : 0;
+  written += bytes;
+  return true;
 }
 
 // The worker's transfer: runs it, closes the file and sets the outcome. Touches nothing
 // of the owner.
 void CRZHttpDownload::Job::Run() {
-  CURLcode result = CURLE_FAILED_INIT;
-  CURLM* m = curl_multi_init();
-  easy = curl_easy_init();
-  curl_slist* list = nullptr;
-  if (m && easy) {
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(timeoutMs, kMaxConnectMs)));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(std::min<ULONGLONG>(maxBytes, 1ull << 62)));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "RZHttpDownload/1.0");
-    if (useProxy) {
-      curl_easy_setopt(easy, CURLOPT_NOPROXY, NoProxyList().c_str());
-    } else {
-      curl_easy_setopt(easy, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
-    }
-    for (const std::string& line : requestHeaders) {
-      curl_slist* grown = curl_slist_append(list, line.c_str());
-      if (grown) list = grown;
-    }
-    if (list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-    if (ifModifiedSince) {
-      curl_easy_setopt(easy, CURLOPT_TIMECONDITION, static_cast<long>(CURL_TIMECOND_IFMODSINCE));
-      curl_easy_setopt(easy, CURLOPT_TIMEVALUE_LARGE, static_cast<curl_off_t>(ifModifiedSince));
-    }
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Job::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Job::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Job::OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-
-    {
-      std::lock_guard<std::mutex> lock(wakeMutex);
-      multi = m;
-    }
-    if (curl_multi_add_handle(m, easy) == CURLM_OK) {
-      int running = 1;
-      while (!cancelled.load()) {
-        if (curl_multi_perform(m, &running) != CURLM_OK) break;
-        if (running == 0) break;
-        // Woken at once by CancelDownload (curl_multi_wakeup).
-        if (curl_multi_poll(m, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
-      }
-      int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) result = msg->data.result;
-      }
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-      char* last = nullptr;
-      if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &last) == CURLE_OK && last) effectiveUrl = last;
-      curl_multi_remove_handle(m, easy);
-    }
-    {
-      std::lock_guard<std::mutex> lock(wakeMutex);
-      multi = nullptr;
-    }
-  }
-  if (easy) curl_easy_cleanup(easy);
-  easy = nullptr;
-  if (m) curl_multi_cleanup(m);
-  curl_slist_free_all(list);
+  HttpCurl::Request request;
+  request.url = url;
+  request.headers = requestHeaders;
+  request.ifModifiedSince = ifModifiedSince;
+  request.maxBytes = maxBytes;
+  request.timeoutMs = static_cast<long>(timeoutMs);
+  request.connectTimeoutMs = static_cast<long>(std::min(timeoutMs, kMaxConnectMs));
+  request.maxRedirects = kMaxRedirects;
+  request.useProxy = useProxy;
+  if (useProxy) request.noProxy = NoProxyList();
+  request.protocols = kProtocols;
+  request.userAgent = "RZHttpDownload/1.0";
+  const HttpCurl::Outcome outcome = transfer.Run(request, *this);
+  status = outcome.status;
+  effectiveUrl = outcome.effectiveUrl;
+  const HttpCurl::Failure failure = outcome.failure;
 
   if (file && !file->Flush()) writeFailed = true;
   file.reset();
@@ -366,19 +252,19 @@ void CRZHttpDownload::Job::Run() {
     error = ERRORCODE_WRITEFILE;
   } else if (headTooLarge) {
     error = ERRORCODE_BADRESPONSE;
-  } else if (result == CURLE_OK) {
+  } else if (failure == HttpCurl::Failure::None) {
     error = CodeOfStatus(status);
-  } else if (result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL) {
+  } else if (failure == HttpCurl::Failure::Redirect) {
     error = ERRORCODE_REDIRECT;
-  } else if ((stoppedForStatus || result == CURLE_FILESIZE_EXCEEDED) && status >= 300) {
+  } else if ((stoppedForStatus || failure == HttpCurl::Failure::TooLarge) && status >= 300) {
     error = CodeOfStatus(status);
   } else {
-    error = CodeOfCurlError(result);
+    error = CodeOfFailure(failure);
   }
-  if (result != CURLE_OK && error == ERRORCODE_SUCCESS) error = ERRORCODE_FAILED;
+  if (failure != HttpCurl::Failure::None && error == ERRORCODE_SUCCESS) error = ERRORCODE_FAILED;
 }
 
-CRZHttpDownload::CRZHttpDownload() { InitCurlOnce(); }
+CRZHttpDownload::CRZHttpDownload() { HttpCurl::GlobalInit(); }
 
 CRZHttpDownload::~CRZHttpDownload() {
   StopJob();

@@ -22,6 +22,22 @@ namespace {
 
 using Reply = host::LoopbackHttpServer::Reply;
 
+// The process environment, which the proxy settings are read from.
+void SetEnv(const char* name, const char* value) {
+#if defined(_WIN32)
+  _putenv_s(name, value);
+#else
+  ::setenv(name, value, 1);
+#endif
+}
+void UnsetEnv(const char* name) {
+#if defined(_WIN32)
+  _putenv_s(name, "");
+#else
+  ::unsetenv(name);
+#endif
+}
+
 constexpr char16_t kTempFolder[] = u"UserSysTemp:RZHttpDownload";
 
 class RecordingSink final : public CRZHttpDownloadSink {
@@ -324,10 +340,10 @@ TEST_F(HttpDownloadTest, LoopbackIgnoresProxyVariables) {
     const char* v = std::getenv(name);
     saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
   }
-  ::setenv("http_proxy", "http://127.0.0.2:9", 1);
-  ::setenv("all_proxy", "http://127.0.0.2:9", 1);
-  ::unsetenv("no_proxy");
-  ::unsetenv("NO_PROXY");
+  SetEnv("http_proxy", "http://127.0.0.2:9");
+  SetEnv("all_proxy", "http://127.0.0.2:9");
+  UnsetEnv("no_proxy");
+  UnsetEnv("NO_PROXY");
 
   server.ServeBody("/direct", "direct");
   for (BOOL useProxy : {TRUE, FALSE}) {
@@ -340,9 +356,9 @@ TEST_F(HttpDownloadTest, LoopbackIgnoresProxyVariables) {
   }
   for (const Saved& s : saved) {
     if (s.value)
-      ::setenv(s.name, s.value->c_str(), 1);
+      SetEnv(s.name, s.value->c_str());
     else
-      ::unsetenv(s.name);
+      UnsetEnv(s.name);
   }
 }
 

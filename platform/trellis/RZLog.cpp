@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/LocalPath.h"
 #include "trellis/RZString.h"
 #include "trellis/standin/TrellisStandin.h"
 
@@ -62,7 +63,7 @@ extern "C" void RZLog_DoRZLogVW(const RZLogRecord* record, LPCWSTR tag, LPCWSTR 
     std::lock_guard<std::mutex> lock(log.mutex);
     log.lines.push_back(std::move(line));
     if (!fileLine.empty()) {
-      std::ofstream file(root + "/zvmisc.log", std::ios::app | std::ios::binary);
+      std::ofstream file(Standin::LocalPath(root + "/zvmisc.log"), std::ios::app | std::ios::binary);
       file << fileLine;
     }
   } catch (...) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/TempFolder.h"
 #include "standin/UiLoop.h"
 #include "trellis/RZLog.h"
 #include "trellis/standin/TrellisStandin.h"
@@ -24,8 +25,7 @@ class TrellisTest : public ::testing::Test {
   }
   std::string TempDir() {
     if (m_temp.empty()) {
-      char tmpl[] = "/tmp/trellis_test_XXXXXX";
-      m_temp = mkdtemp(tmpl);
+      m_temp = host::MakeTempFolder("trellis_test");
     }
     return m_temp;
   }

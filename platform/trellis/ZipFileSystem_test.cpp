@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/TempFolder.h"
 #include "trellis/FS.h"
 
 namespace {
@@ -24,11 +25,7 @@ std::string ReadAll(FS::IFile* file) {
 
 class ZipStorage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/zvzipXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
-  }
+  void SetUp() override { m_dir = host::MakeTempFolder("zvzip"); }
   void TearDown() override { std::filesystem::remove_all(m_dir); }
   std::string Package(const Entries& entries) {
     const std::string path = m_dir + "/pkg.zip";

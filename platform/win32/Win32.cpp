@@ -1,36 +1,7 @@
 #include "win32/Win32.h"
 
-#include <chrono>
-#include <ctime>
-#include <functional>
-#include <thread>
-
 #include "standin/UiLoop.h"
 
-namespace {
-thread_local LCID t_locale = LOCALE_SYSTEM_DEFAULT;
-}
-
 extern "C" {
-LCID GetThreadLocale() { return t_locale; }
-BOOL SetThreadLocale(LCID locale) {
-  t_locale = locale;
-  return TRUE;
-}
-DWORD GetCurrentThreadId() {
-  return static_cast<DWORD>(std::hash<std::thread::id>()(std::this_thread::get_id()));
-}
 DWORD GetTickCount() { return static_cast<DWORD>(Standin::UiLoop::Current().Now()); }
-BOOL QueryPerformanceCounter(LONGLONG* counter) {
-  if (!counter) return FALSE;
-  *counter = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                 std::chrono::steady_clock::now().time_since_epoch())
-                 .count();
-  return TRUE;
-}
-LONGLONG _time64(LONGLONG* out) {
-  LONGLONG now = static_cast<LONGLONG>(std::time(nullptr));
-  if (out) *out = now;
-  return now;
-}
 }

@@ -1,4 +1,5 @@
-// The built module as the host loads it: dlopen, the entry points, nothing else.
+// The built module as the host loads it (dlopen, or LoadLibraryW on Windows): the entry
+// points, nothing else.
 #include <gtest/gtest.h>
 
 #include "LoadedModule.h"
@@ -11,7 +12,7 @@ using LoadedModuleTest = integration::LoadedModuleWorldTest;
 
 TEST_F(LoadedModuleTest, ExportsTheEntryPoints) {
   ASSERT_TRUE(Loaded().IsLoaded()) << Loaded().Error();
-  EXPECT_TRUE(Loaded().HasDllMain());
+  EXPECT_TRUE(Loaded().RanDllMain());
   EXPECT_EQ(Loaded().Entry().canUnloadNow(), S_OK);
 }
 
@@ -24,9 +25,11 @@ TEST_F(LoadedModuleTest, AnswersClassRequestsByTheTableRules) {
   EXPECT_EQ(out, nullptr);
 }
 
+// The error of the missing registration script, looked up in the module's own instance:
+// E_UNEXPECTED instead means that the module's DllMain never attached it.
 TEST_F(LoadedModuleTest, RegistrationFailsWithoutTouchingAnything) {
-  EXPECT_TRUE(FAILED(Loaded().RegisterServer()));
-  EXPECT_TRUE(FAILED(Loaded().UnregisterServer()));
+  EXPECT_EQ(Loaded().RegisterServer(), HR_RESOURCE_TYPE_NOT_FOUND);
+  EXPECT_EQ(Loaded().UnregisterServer(), HR_RESOURCE_TYPE_NOT_FOUND);
 }
 
 }  // namespace

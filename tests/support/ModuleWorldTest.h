@@ -6,8 +6,8 @@
 #include "HostForTests.h"
 #include "WorldTest.h"
 
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
-extern "C" HRESULT DllCanUnloadNow();
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
+STDAPI DllCanUnloadNow();
 
 class ModuleWorldTest : public WorldTest {
  protected:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "headedit/PictureFilterEngine.h"
+#include "host/TempFolder.h"
 #include "trellis/ZipFileSystem.h"
 #include "ximage/XImage.h"
 
@@ -36,9 +37,7 @@ CxImage Gradient(DWORD w, DWORD h) {
 class GeneratedPackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zvfilterpackXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
+    m_dir = host::MakeTempFolder("zvfilterpack");
     m_package = m_dir + "/FilterResDownload.zip";
     ASSERT_TRUE(FilterPack::WriteFilterPackage(m_package));
   }

@@ -317,7 +317,7 @@ bool RunToolbarAndRoutes(host::HostWorld& world, host::CChatHost& chat, const Sc
   ZelvoStandin::QueueMessageBoxAnswer(ZelvoStandin::kIdOk);
   // Closing the chat window releases its areas and their logics.
   ZVChatExtrasStandin::SetCloseChatFrameHandler([&](DWORD uin) {
-    std::printf("   the host closes the chat window with %u\n", uin);
+    std::printf("   the host closes the chat window with %u\n", static_cast<unsigned>(uin));
     toolbarArea->m_logic.Reset();
   });
   toolbar.Reset();
@@ -329,11 +329,13 @@ bool RunToolbarAndRoutes(host::HostWorld& world, host::CChatHost& chat, const Sc
   std::printf("   the confirmation read \"%s\"\n", boxes.empty() ? "(none)" : Utf8(boxes.back().text).c_str());
   const bool blocked = ZelvoStandin::Aspect(peer, u"IsPreventZVChatBuddy").value_or(0) != 0;
   const auto& tips = ChatSessionStandin::Tips();
-  std::printf("   \"IsPreventZVChatBuddy\" of %u: %s; tip in the session: \"%s\"\n", peer, blocked ? "TRUE" : "FALSE",
+  std::printf("   \"IsPreventZVChatBuddy\" of %u: %s; tip in the session: \"%s\"\n", static_cast<unsigned>(peer),
+              blocked ? "TRUE" : "FALSE",
               tips.empty() ? "" : Utf8(Util::Data::GetRZDataStr(tips.back().bag.Get(), u"strText").view()).c_str());
   check(blocked && !toolbarArea->m_logic, "the peer was not blocked");
   set = AskBehaviours(handler.Get(), IncomingMessage(peer).Get(), &hr);
-  std::printf("   the next message from %u: behaviours %s: the host drops it\n", peer, set.c_str());
+  std::printf("   the next message from %u: behaviours %s: the host drops it\n", static_cast<unsigned>(peer),
+              set.c_str());
   check(set.find("bMsgBehavior_Dispose") != std::string::npos, "the blocked peer's message was not dropped");
 
   Step(9, "The user is away; a message from another contact gets the automatic reply");
@@ -351,8 +353,9 @@ bool RunToolbarAndRoutes(host::HostWorld& world, host::CChatHost& chat, const Sc
   std::printf("   automatic reply set: \"%s\"\n", Utf8(reply).c_str());
   const std::size_t requestsBefore = keys->m_requests.size();
   set = AskBehaviours(handler.Get(), IncomingMessage(away).Get(), &hr);
-  std::printf("   message from %u: behaviours %s; the filter asks the key service for %u's key (%zu request)\n", away,
-              set.empty() ? "none" : set.c_str(), away, keys->m_requests.size() - requestsBefore);
+  std::printf("   message from %u: behaviours %s; the filter asks the key service for %u's key (%zu request)\n",
+              static_cast<unsigned>(away), set.empty() ? "none" : set.c_str(), static_cast<unsigned>(away),
+              keys->m_requests.size() - requestsBefore);
   std::printf("   replies sent before the key arrives: %zu\n", awaySession->m_sent.size());
   check(awaySession->m_sent.empty(), "a reply went out without the peer's key");
   world.Loop().RunRealTime([&] { return keys->m_answers.size() >= 2; }, 5000);
@@ -363,8 +366,8 @@ bool RunToolbarAndRoutes(host::HostWorld& world, host::CChatHost& chat, const Sc
   if (!awaySession->m_sent.empty()) {
     const auto texts = ChatSessionStandin::PackTexts(awaySession->m_sent[0].pack.Get());
     std::printf("   the key arrived: the reply \"%s\" went to %u with its %zu-byte key (bAutoReply %s)\n",
-                texts.empty() ? "" : Utf8(texts[0]).c_str(), away, awaySession->m_sent[0].key.size(),
-                isAutoReply ? "TRUE" : "FALSE");
+                texts.empty() ? "" : Utf8(texts[0]).c_str(), static_cast<unsigned>(away),
+                awaySession->m_sent[0].key.size(), isAutoReply ? "TRUE" : "FALSE");
   }
   std::printf("   key answers: %zu; replies sent: %zu (a key with no reply pending sends nothing)\n",
               keys->m_answers.size(), awaySession->m_sent.size());
@@ -425,7 +428,8 @@ bool RunRoad(host::HostWorld& world, const Script& script, DWORD peer, bool refu
 
   {
     Step(1, "The user asks to chat with a microblog contact");
-    std::printf("   peer %u (\"%s\"), opened from a microblog page (page type 20111)\n", peer, Utf8(nick).c_str());
+    std::printf("   peer %u (\"%s\"), opened from a microblog page (page type 20111)\n", static_cast<unsigned>(peer),
+                Utf8(nick).c_str());
 
     Step(2, "The host opens the chat window through the module's chat-frame entries");
     ComPtr<IExtPointEntry> typeEntry = world.Create<IExtPointEntry>(kTypeEntry);
@@ -470,8 +474,9 @@ bool RunRoad(host::HostWorld& world, const Script& script, DWORD peer, bool refu
     SIZE size{}, sidebar{};
     HRESULT hrSize = panel->GetDefaultSizeWithSidebar(0, &size);
     HRESULT hrSidebar = panel->GetDefaultSidebarSize(&sidebar);
-    std::printf("   \"TempChatAIOCfg\": window %dx%d with side bar (%s), side bar %dx%d (%s)\n", size.cx, size.cy,
-                HResultText(hrSize), sidebar.cx, sidebar.cy, HResultText(hrSidebar));
+    std::printf("   \"TempChatAIOCfg\": window %dx%d with side bar (%s), side bar %dx%d (%s)\n",
+                static_cast<int>(size.cx), static_cast<int>(size.cy), HResultText(hrSize), static_cast<int>(sidebar.cx),
+                static_cast<int>(sidebar.cy), HResultText(hrSidebar));
     check(SUCCEEDED(hrSize) && SUCCEEDED(hrSidebar), "no default sizes");
 
     Step(4, "The host asks the session for the temporary-session signature (notification 182)");
@@ -485,8 +490,8 @@ bool RunRoad(host::HostWorld& world, const Script& script, DWORD peer, bool refu
       host::WireReader body(requests.back().body);
       const BYTE sub = body.Byte();
       const DWORD uin = body.DWord();
-      std::printf("   sent command %u/%u for uin %u: %zu bytes of request body\n", kSigCommand, sub, uin,
-                  requests.back().body.size());
+      std::printf("   sent command %u/%u for uin %u: %zu bytes of request body\n", kSigCommand,
+                  static_cast<unsigned>(sub), static_cast<unsigned>(uin), requests.back().body.size());
     }
     check(SUCCEEDED(hr) && requests.size() == 1, "the request did not go out");
     world.Loop().RunRealTime(
@@ -497,7 +502,7 @@ bool RunRoad(host::HostWorld& world, const Script& script, DWORD peer, bool refu
       std::printf(
           "   the server refused (error %u, \"%s\"): the session ignores the failure, the window goes on "
           "without a signature\n",
-          script.Number("refuse_error", 111), script.Text("refuse_text").c_str());
+          static_cast<unsigned>(script.Number("refuse_error", 111)), script.Text("refuse_text").c_str());
     }
     if (check(opened.size() == 1, "the host's chat session was not opened with a signature")) {
       DWORD toUin = 0;
@@ -512,7 +517,8 @@ bool RunRoad(host::HostWorld& world, const Script& script, DWORD peer, bool refu
       std::printf(
           "   reply: a signature of %u bytes (not shown); the host's chat session was opened with "
           "{dwToUin %u, cTempSessionType %u, buffSigVendrix %u bytes, cServiceType %u}\n",
-          sigSize, toUin, tempType, sigSize, service);
+          static_cast<unsigned>(sigSize), static_cast<unsigned>(toUin), static_cast<unsigned>(tempType),
+          static_cast<unsigned>(sigSize), static_cast<unsigned>(service));
       const auto& told = chat.Last().sessionDefault->Notifications();
       std::printf("   the host's default session was told: %s\n",
                   !told.empty() && told.back().code == 182 ? "182 (signature handed over)" : "nothing");
@@ -570,7 +576,7 @@ int RunChatScenario(int argc, char** argv) {
     return 2;
   }
   const DWORD peer = options.peer ? options.peer : script.Number("peer", 20110517);
-  std::printf("ZVMisc on the stand-in host: a microblog private chat with %u%s\n", peer,
+  std::printf("ZVMisc on the stand-in host: a microblog private chat with %u%s\n", static_cast<unsigned>(peer),
               options.refuse ? " (the server refuses the signature)" : "");
   std::printf("   script: %s\n",
               options.scriptFile.empty() ? "built in (chat_script.txt)" : options.scriptFile.c_str());

@@ -139,8 +139,9 @@ int RunPictureScenario(int argc, char** argv) {
                  picture.GetLastError());
     return 1;
   }
-  std::printf("   in:     %s, %u x %u, %u bits, %lld bytes\n", options.in.c_str(), picture.GetWidth(),
-              picture.GetHeight(), static_cast<unsigned>(picture.GetBpp()), FileBytes(options.in));
+  std::printf("   in:     %s, %u x %u, %u bits, %lld bytes\n", options.in.c_str(),
+              static_cast<unsigned>(picture.GetWidth()), static_cast<unsigned>(picture.GetHeight()),
+              static_cast<unsigned>(picture.GetBpp()), FileBytes(options.in));
   helper.ConvertTo24Bits(&picture);
 
   const auto start = std::chrono::steady_clock::now();
@@ -159,8 +160,9 @@ int RunPictureScenario(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("   out:    %s, %u x %u JPEG (quality %u), %lld bytes\n", options.out.c_str(), picture.GetWidth(),
-              picture.GetHeight(), static_cast<unsigned>(picture.GetJpegQuality()), FileBytes(options.out));
+  std::printf("   out:    %s, %u x %u JPEG (quality %u), %lld bytes\n", options.out.c_str(),
+              static_cast<unsigned>(picture.GetWidth()), static_cast<unsigned>(picture.GetHeight()),
+              static_cast<unsigned>(picture.GetJpegQuality()), FileBytes(options.out));
   engine.reset();
   return 0;
 }

@@ -231,7 +231,8 @@ bool RunShare(host::HostWorld& world, bool cancel) {
     Step(6, "The host's callback hears the outcome");
     if (!cancel && check(outcome->outcomes.size() == 1, "no outcome reached the host")) {
       const auto& got = outcome->outcomes[0];
-      std::printf("   OnDataCallback(%d, {extId, bSucceed %s})\n", got.code, got.succeeded ? "TRUE" : "FALSE");
+      std::printf("   OnDataCallback(%d, {extId, bSucceed %s})\n", static_cast<int>(got.code),
+                  got.succeeded ? "TRUE" : "FALSE");
       check(got.code == -2 && got.succeeded, "the share did not succeed");
     } else if (cancel) {
       std::printf("   no callback, as expected\n");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/TempFolder.h"
 #include "trellis/FS.h"
 #include "trellis/standin/TrellisStandin.h"
 #include "ximage/XImage.h"
@@ -16,9 +17,7 @@ namespace {
 class FSImageFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zvfsimgXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
+    m_dir = host::MakeTempFolder("zvfsimg");
     TrellisStandin::SetStorageRoot(m_dir);
     TrellisStandin::SetStoragePrefix(u"UserSysWinTemp:", "wintemp");
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "headedit/PictureHelper.h"
+#include "host/TempFolder.h"
 #include "standin/Journal.h"
 #include "trellis/ZipFileSystem.h"
 #include "ximage/XImage.h"
@@ -37,9 +38,7 @@ std::vector<BYTE> Bytes(const CxImage& img) { return {img.GetBits(0), img.GetBit
 class FilterEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zvfilterXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
+    m_dir = host::MakeTempFolder("zvfilter");
     m_package = m_dir + "/FilterResDownload.zip";
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }
@@ -126,7 +125,10 @@ TEST_F(FilterEngineTest, MasksAreLoadedOnceAndOutliveThePackage) {
   CxImage first = Sample(30, 30);
   ASSERT_TRUE(engine.ApplyFilter(&first, 16));
   EXPECT_TRUE(engine.IsMaskLoaded(24));
-  std::filesystem::remove(m_package);
+  // Windows keeps a file that the mounted package holds open; the count of opens below
+  // still shows that the mask is not read again.
+  std::error_code ignored;
+  std::filesystem::remove(m_package, ignored);
   CxImage second = Sample(30, 30);
   ASSERT_TRUE(engine.ApplyFilter(&second, 16));
   EXPECT_EQ(Bytes(first), Bytes(second));

@@ -70,12 +70,25 @@ class CZVMiscModule {
   }
 
   BOOL InitFailed() const { return m_initFailed; }
+  // Process attach hands the module its own instance, through which it finds what it
+  // carries (the registration script); detach takes it back.
+  void Attach(HINSTANCE instance) {
+    m_instance = instance;
+    m_attached = true;
+  }
+  void Detach() {
+    m_instance = nullptr;
+    m_attached = false;
+  }
+  bool Attached() const { return m_attached; }
 
  private:
   std::mutex m_cs;  // guards the lazy creation of class factories
   std::vector<ComPtr<IClassFactory>> m_factories;
   bool m_initFailed = false;
   GUID m_libId = kLibId;
+  HINSTANCE m_instance = nullptr;
+  bool m_attached = false;
 };
 
 CZVMiscModule& Module() {
@@ -85,8 +98,9 @@ CZVMiscModule& Module() {
 
 // Registration: the module carries no registration script and no type library, so the
 // application-identifier step fails with the error of the missing script and nothing is
-// written anywhere.
-HRESULT RegisterAppId(bool /*add*/) { return HR_RESOURCE_TYPE_NOT_FOUND; }
+// written anywhere. The script would be looked up in the module's own instance: a module
+// that was never attached to the process has none to look in.
+HRESULT RegisterAppId(bool /*add*/) { return Module().Attached() ? HR_RESOURCE_TYPE_NOT_FOUND : E_UNEXPECTED; }
 HRESULT RegisterClassHook(const ClassEntry& /*entry*/, bool /*add*/) { return HR_RESOURCE_TYPE_NOT_FOUND; }
 
 // Runs body with the thread locale set to the system default, restoring it afterwards.
@@ -113,11 +127,11 @@ const ClassEntry* FindClassEntry(REFCLSID clsid) {
 
 using namespace zvmisc;
 
-HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) { return Module().GetClassObject(clsid, iid, out); }
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) { return Module().GetClassObject(clsid, iid, out); }
 
-HRESULT DllCanUnloadNow() { return ModuleLockCount() > 0 ? S_FALSE : S_OK; }
+STDAPI DllCanUnloadNow() { return ModuleLockCount() > 0 ? S_FALSE : S_OK; }
 
-HRESULT DllRegisterServer() {
+STDAPI DllRegisterServer() {
   return WithSystemLocale([] {
     HRESULT hr = RegisterAppId(true);
     if (FAILED(hr)) return hr;
@@ -131,7 +145,7 @@ HRESULT DllRegisterServer() {
   });
 }
 
-HRESULT DllUnregisterServer() {
+STDAPI DllUnregisterServer() {
   return WithSystemLocale([] {
     HRESULT first = S_OK;
     std::size_t count = 0;
@@ -146,7 +160,12 @@ HRESULT DllUnregisterServer() {
   });
 }
 
-BOOL DllMain(HINSTANCE, DWORD reason, void*) {
-  if (reason == DLL_PROCESS_ATTACH) return Module().InitFailed() ? FALSE : TRUE;
+STDAPI_(BOOL) DllMain(HINSTANCE instance, DWORD reason, void*) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    if (Module().InitFailed()) return FALSE;
+    Module().Attach(instance);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    Module().Detach();
+  }
   return TRUE;
 }

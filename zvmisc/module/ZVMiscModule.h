@@ -28,8 +28,11 @@ const ClassEntry* FindClassEntry(REFCLSID clsid);
 
 }  // namespace zvmisc
 
-ZV_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
-ZV_EXPORT HRESULT DllCanUnloadNow();
-ZV_EXPORT HRESULT DllRegisterServer();
-ZV_EXPORT HRESULT DllUnregisterServer();
-ZV_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, void* reserved);
+// The entry points, with COM's calling convention. On Windows DllMain is the function the
+// C runtime calls when the process attaches and detaches; the other four are exported by
+// their plain names (module/ZVMisc.def).
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
+STDAPI DllCanUnloadNow();
+STDAPI DllRegisterServer();
+STDAPI DllUnregisterServer();
+STDAPI_(BOOL) DllMain(HINSTANCE instance, DWORD reason, void* reserved);

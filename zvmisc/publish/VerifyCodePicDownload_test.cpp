@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "ModuleWorldTest.h"
@@ -96,8 +97,9 @@ TEST_F(VerifyCodePicDownloadTest, StoresThePictureAndTellsEveryCallbackOfTheKeyW
   const std::u16string folder = CVerifyCodePicDownload::PictureFolder().str();
   EXPECT_EQ(folder, u"UserSysTemp:" + World().PluginId() + u"\\ValidatePic\\");
   ASSERT_EQ(got.path.substr(0, folder.size()), folder);
-  EXPECT_THAT(Util::Convert::Utf16ToUtf8(got.path.substr(folder.size())).str(),
-              ::testing::MatchesRegex("[0-9a-f]+\\.jpg"));
+  // std::regex, as GoogleTest's own regular expressions have no brackets on Windows.
+  const std::string name = Util::Convert::Utf16ToUtf8(got.path.substr(folder.size())).str();
+  EXPECT_TRUE(std::regex_match(name, std::regex("[0-9a-f]+\\.jpg"))) << name;
   EXPECT_EQ(FileText(got.path), Jpeg("one"));
   EXPECT_EQ(FS::ListDirectory(u"UserSysTemp:RZHttpDownload").size(), 0u) << "the download was moved, not copied";
 }

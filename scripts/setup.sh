@@ -20,7 +20,8 @@ case "${1:-}" in
   --bench) packages+=(libopencv-dev) ;;
   --windows)
     packages=(cmake ninja-build pkg-config dpkg-dev
-              gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32:i386)
+              gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32:i386
+              fonts-wqy-microhei)
     foreign="i386"
     ;;
 esac

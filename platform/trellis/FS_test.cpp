@@ -153,6 +153,47 @@ TEST_F(FSTest, WholeFilesFoldersAndMoves) {
   EXPECT_FALSE(FS::DeleteFile(u"GlobalDataMisc:frames/c.bin"));
 }
 
+// Names outside any narrow code page reach the system whole: the system's own listing of
+// the folder shows the very names written, and every operation finds them again.
+TEST_F(FSTest, NamesOutsideTheNarrowCodePageReachTheSystemWhole) {
+  const std::u16string folder = u"GlobalDataMisc:\u5934\u50cf";  // 头像
+  ASSERT_TRUE(FS::WriteWholeFile(folder + u"/\u7f16\u8f91.jpg", "jpg", 3));  // 编辑.jpg
+  EXPECT_TRUE(FS::DirectoryExists(folder));
+  auto names = FS::ListDirectory(folder);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], u"\u7f16\u8f91.jpg");
+  std::vector<std::u16string> seen;
+  for (const auto& entry : stdfs::directory_iterator(stdfs::path(root) / u"GlobalDataMisc" / u"\u5934\u50cf"))
+    seen.push_back(entry.path().filename().u16string());
+  EXPECT_EQ(seen, std::vector<std::u16string>{u"\u7f16\u8f91.jpg"});
+
+  ASSERT_TRUE(FS::MoveFile(folder + u"/\u7f16\u8f91.jpg", folder + u"\\\u88c1\u526a.jpg"));  // 裁剪.jpg
+  std::vector<BYTE> bytes;
+  ASSERT_TRUE(FS::ReadWholeFile(folder + u"/\u88c1\u526a.jpg", &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "jpg");
+  EXPECT_TRUE(FS::DeleteFile(folder + u"/\u88c1\u526a.jpg"));
+  EXPECT_TRUE(FS::RemoveEmptyDirectory(folder));
+}
+
+// Positions and sizes are 64-bit: a file written past 4 GiB (sparse, so it costs no disk)
+// reports its true size and reads back where it was written.
+TEST_F(FSTest, PositionsAndSizesPastFourGibibytes) {
+  auto file = FS::OpenFile(u"UserSysTemp:large.bin", FS::CreateWrite);
+  ASSERT_TRUE(file);
+  const std::int64_t far = (std::int64_t{5} << 30) + 3;
+  ASSERT_TRUE(file->Seek(far, 0));
+  EXPECT_EQ(file->Tell(), far);
+  EXPECT_EQ(file->Write("z", 1), 1u);
+  EXPECT_EQ(file->Size(), far + 1);
+  ASSERT_TRUE(file->Seek(-1, 2));
+  EXPECT_EQ(file->Tell(), far);
+  char c = 0;
+  EXPECT_EQ(file->Read(&c, 1), 1u);
+  EXPECT_EQ(c, 'z');
+  EXPECT_FALSE(file->Seek(-far - 2, 1));  // before the start
+  EXPECT_EQ(file->Tell(), far + 1);
+}
+
 // A mounted storage that answers from a map of paths.
 class MapFileSystem final : public FS::IFileSystem {
  public:

@@ -131,6 +131,17 @@ TEST_F(ModuleTest, RegistrationFailsAndRestoresTheThreadLocale) {
   SetThreadLocale(LOCALE_SYSTEM_DEFAULT);
 }
 
+// The registration script is looked up in the instance that process attach handed over;
+// a module that was never attached has none to look in.
+TEST_F(ModuleTest, RegistrationLooksForItsScriptInTheAttachedInstance) {
+  ASSERT_EQ(DllMain(nullptr, DLL_PROCESS_DETACH, nullptr), TRUE);
+  EXPECT_EQ(DllRegisterServer(), E_UNEXPECTED);
+  ASSERT_EQ(DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr), TRUE);
+  EXPECT_EQ(DllRegisterServer(), HR_RESOURCE_TYPE_NOT_FOUND);
+  EXPECT_EQ(DllUnregisterServer(), HR_RESOURCE_TYPE_NOT_FOUND);
+  DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+}
+
 TEST_F(ModuleTest, DllMainAcceptsEveryReason) {
   for (DWORD reason : {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH})
     EXPECT_EQ(DllMain(nullptr, reason, nullptr), TRUE);

@@ -15,6 +15,16 @@ namespace host::loopback {
 namespace {
 int Fd(Socket s) { return static_cast<int>(s); }
 
+// What a recv or send that moved n bytes means.
+Io Outcome(ssize_t n, std::size_t* moved) {
+  if (n > 0) {
+    *moved = static_cast<std::size_t>(n);
+    return Io::Done;
+  }
+  if (n == 0) return Io::Closed;
+  return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Io::WouldBlock : Io::Failed;
+}
+
 Wait Poll(pollfd* fds, int count, int timeoutMs) {
   for (;;) {
     const int n = ::poll(fds, static_cast<nfds_t>(count), timeoutMs);
@@ -88,23 +98,11 @@ Socket Connect(std::uint16_t port, int receiveTimeoutMs) {
 }
 
 Io Receive(Socket socket, char* data, std::size_t size, std::size_t* moved) {
-  const ssize_t n = ::recv(Fd(socket), data, size, 0);
-  if (n > 0) {
-    *moved = static_cast<std::size_t>(n);
-    return Io::Done;
-  }
-  if (n == 0) return Io::Closed;
-  return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Io::WouldBlock : Io::Failed;
+  return Outcome(::recv(Fd(socket), data, size, 0), moved);
 }
 
 Io Send(Socket socket, const char* data, std::size_t size, std::size_t* moved) {
-  const ssize_t n = ::send(Fd(socket), data, size, MSG_NOSIGNAL);
-  if (n > 0) {
-    *moved = static_cast<std::size_t>(n);
-    return Io::Done;
-  }
-  if (n == 0) return Io::Closed;
-  return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Io::WouldBlock : Io::Failed;
+  return Outcome(::send(Fd(socket), data, size, MSG_NOSIGNAL), moved);
 }
 
 void ShutdownSend(Socket socket) { ::shutdown(Fd(socket), SHUT_WR); }

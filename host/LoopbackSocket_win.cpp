@@ -35,6 +35,21 @@ sockaddr_in Loopback(u_short port) {
   return address;
 }
 
+// Transfers take int counts: at most 1 MiB at a time.
+int Piece(std::size_t size) { return static_cast<int>(std::min<std::size_t>(size, 1 << 20)); }
+
+// What a recv or send that moved n bytes means; a time-out of a blocking socket is
+// WouldBlock, as it is on POSIX.
+Io Outcome(int n, std::size_t* moved) {
+  if (n > 0) {
+    *moved = static_cast<std::size_t>(n);
+    return Io::Done;
+  }
+  if (n == 0) return Io::Closed;
+  const int error = WSAGetLastError();
+  return error == WSAEWOULDBLOCK || error == WSAETIMEDOUT ? Io::WouldBlock : Io::Failed;
+}
+
 Wait Poll(WSAPOLLFD* fds, ULONG count, int timeoutMs) {
   const int n = WSAPoll(fds, count, timeoutMs);
   if (n < 0) return Wait::Stopped;
@@ -119,25 +134,11 @@ Socket Connect(std::uint16_t port, int receiveTimeoutMs) {
 }
 
 Io Receive(Socket socket, char* data, std::size_t size, std::size_t* moved) {
-  const int n = recv(Sock(socket), data, static_cast<int>(std::min<std::size_t>(size, 1 << 20)), 0);
-  if (n > 0) {
-    *moved = static_cast<std::size_t>(n);
-    return Io::Done;
-  }
-  if (n == 0) return Io::Closed;
-  const int error = WSAGetLastError();
-  return error == WSAEWOULDBLOCK || error == WSAETIMEDOUT ? Io::WouldBlock : Io::Failed;
+  return Outcome(recv(Sock(socket), data, Piece(size), 0), moved);
 }
 
 Io Send(Socket socket, const char* data, std::size_t size, std::size_t* moved) {
-  const int n = send(Sock(socket), data, static_cast<int>(std::min<std::size_t>(size, 1 << 20)), 0);
-  if (n > 0) {
-    *moved = static_cast<std::size_t>(n);
-    return Io::Done;
-  }
-  if (n == 0) return Io::Closed;
-  const int error = WSAGetLastError();
-  return error == WSAEWOULDBLOCK || error == WSAETIMEDOUT ? Io::WouldBlock : Io::Failed;
+  return Outcome(send(Sock(socket), data, Piece(size), 0), moved);
 }
 
 void ShutdownSend(Socket socket) { shutdown(Sock(socket), SD_SEND); }

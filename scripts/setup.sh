@@ -14,6 +14,7 @@ packages=(
   libpugixml-dev libcurl4-openssl-dev libzip-dev
   libjpeg62-turbo-dev libpng-dev
   libfreetype-dev fonts-wqy-microhei
+  clang libclang-rt-14-dev llvm
 )
 foreign=""
 case "${1:-}" in

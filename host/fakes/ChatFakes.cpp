@@ -514,8 +514,7 @@ HostWorld::ClassFactory Keeping(std::shared_ptr<CChatHost::Made> made, ComPtr<T>
 }  // namespace
 
 CChatHost::CChatHost(HostWorld& world, DWORD peer)
-    : m_world(world),
-      m_made(std::make_shared<Made>()),
+    : m_made(std::make_shared<Made>()),
       m_peer(std::make_shared<DWORD>(peer)),
       m_extBarHook(std::make_shared<ExtBarHook>()) {
   using M = Made;

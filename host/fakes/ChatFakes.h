@@ -708,7 +708,6 @@ class CChatHost {
   CReportListenerFake* Reports() const { return m_reports.Get(); }
 
  private:
-  HostWorld& m_world;
   std::shared_ptr<Made> m_made;
   std::shared_ptr<DWORD> m_peer;
   std::shared_ptr<ExtBarHook> m_extBarHook;

@@ -371,7 +371,17 @@ ZV_DECLARE_INTERFACE(ILWPopupWindow, IUnknown, "AC027D52-3C6B-4F51-8BEB-771B6A1C
 #define ZV_METHODS_ILWWindow(X)                                                             \
   X(HRESULT, DoModal, (HWND owner, LONG * result), (owner, result))                        \
   X(HRESULT, EndModal, (LONG result), (result))
+// A window's own interface may declare a DoModal of other arguments (the message box
+// does). The forwarder of this one then hides it inside the wrapper's chain of bases,
+// which is harmless: the window class names both with a using-declaration.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
 ZV_DECLARE_INTERFACE(ILWWindow, IUnknown, "4FF1A1C0-C91E-4322-A068-77DA38B1C3D4", ZV_METHODS_ILWWindow)
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 #define ZV_METHODS_ILWWindowBase(X)                                                         \
   X(HRESULT, GetRootElement, (ILWObject * *out), (out))                                    \

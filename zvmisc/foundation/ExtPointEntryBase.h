@@ -39,12 +39,20 @@ class CExtPointEntryBase : public CZVComObject<EntryInterfaces..., IExtPointEntr
   }
   // The form asked by interface (IExtPointEntryByIid, when the entry answers it):
   // E_INVALIDARG for a null out, E_FAIL for an iid other than IID_IExtPointHandlerQuery.
+  // It overrides only in entries that answer that interface, so it cannot say override.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
   HRESULT STDMETHODCALLTYPE GetExtPointHandler(REFIID iid, DWORD_PTR, DWORD_PTR, IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     if (iid != IID_IExtPointHandlerQuery) return E_FAIL;
     return HandOutHandler(out);
   }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
   HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** out) override {
     if (out) *out = nullptr;

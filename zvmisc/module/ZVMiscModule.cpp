@@ -10,9 +10,6 @@
 namespace zvmisc {
 namespace {
 
-// The library identifier, also the application identifier of the registration step.
-constexpr GUID kLibId = MakeGuid("5F042CEF-3159-47AD-B1E2-BCE0D63E3B8D");
-
 // The standard class factory, bound to one entry's instance creator. Cached factories
 // are owned by the module, so a factory does not lock the module; LockServer does.
 class CClassFactory final : public com::ComObject<IClassFactory> {
@@ -86,7 +83,6 @@ class CZVMiscModule {
   std::mutex m_cs;  // guards the lazy creation of class factories
   std::vector<ComPtr<IClassFactory>> m_factories;
   bool m_initFailed = false;
-  GUID m_libId = kLibId;
   HINSTANCE m_instance = nullptr;
   bool m_attached = false;
 };

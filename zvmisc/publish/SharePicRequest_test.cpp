@@ -58,15 +58,15 @@ TEST_F(SharePicRequestTest, ChecksBeforeTheUploadFailAtOnceWithTheirText) {
     std::u16string text;
   };
   const std::vector<Case> cases = {
-      {"no picture path", [this] {}, u"", u""},
-      {"no permission", [this] { ZelvoStandin::SetAllowSendPic(FALSE); }, kPath,
+      {"no picture path", [] {}, u"", u""},
+      {"no permission", [] { ZelvoStandin::SetAllowSendPic(FALSE); }, kPath,
        u"Zelvo_ImageSupport_ImageError_NoPermission"},
       {"offline",
-       [this] { CoreAidStandin::SetStatus(CoreAidStandin::kDefaultSelfUin, CoreAidStandin::kStatusOffline); }, kPath,
+       [] { CoreAidStandin::SetStatus(CoreAidStandin::kDefaultSelfUin, CoreAidStandin::kStatusOffline); }, kPath,
        u"Zelvo_ImageSupport_ImageError_UploadFail"},
-      {"status unknown", [this] { CoreAidStandin::Reset(); }, kPath, u"Zelvo_ImageSupport_ImageError_UploadFail"},
-      {"too big", [this] { ZelvoStandin::SetImageState(kPath, 3); }, kPath, u"Zelvo_ImageSupport_ImageError_TooBig"},
-      {"unknown verdict", [this] { ZelvoStandin::SetImageState(kPath, 42); }, kPath,
+      {"status unknown", [] { CoreAidStandin::Reset(); }, kPath, u"Zelvo_ImageSupport_ImageError_UploadFail"},
+      {"too big", [] { ZelvoStandin::SetImageState(kPath, 3); }, kPath, u"Zelvo_ImageSupport_ImageError_TooBig"},
+      {"unknown verdict", [] { ZelvoStandin::SetImageState(kPath, 42); }, kPath,
        u"Zelvo_ImageSupport_ImageError_InputFail"},
       {"no upload service", [this] { World().RegisterService(PublishGuids::ImageUploadService, nullptr); }, kPath,
        u"Zelvo_ImageSupport_ImageError_UploadFail"},
@@ -265,7 +265,7 @@ TEST_F(SharePicRequestTest, AVerificationThatCannotGoOnEndsTheRequest) {
     LONG code;
   };
   const std::vector<Case> cases = {
-      {"cancelled", [this] {}, -6},
+      {"cancelled", [] {}, -6},
       {"no prompt", [this] { RemovePrompt(); }, -3},
       {"publish service gone",
        [this] {

@@ -71,12 +71,15 @@ endfunction()
 
 # zv_test_executable(<name> <sources...> LINK <targets...>): one GoogleTest program,
 # registered test by test with CTest. Each folder gets its own program, so a folder's
-# tests build and run on their own.
+# tests build and run on their own. No test may run past kZvTestTimeout seconds: a test
+# of bounded time feeds the largest input the caps allow, which an unbounded decoder
+# takes minutes over.
+set(kZvTestTimeout 120)
 include(GoogleTest)
 function(zv_test_executable name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${ARG_LINK} test_support GTest::gmock_main zv_flags)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} test_support heap_probe GTest::gmock_main zv_flags)
   # Under Wine the first program of a run also starts Wine's server: give listing time.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${kZvTestTimeout})
 endfunction()

@@ -1,6 +1,9 @@
 #include "trellis/RZData.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <new>
 #include <string>
 #include <utility>
@@ -304,25 +307,23 @@ class CRZDataBag final : public com::ComObject<IRZData> {
   }
   HRESULT STDMETHODCALLTYPE RemoveField(LPCWSTR key) override {
     if (!key) return E_INVALIDARG;
-    for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
-      if (it->first == key) {
-        Value dropped = std::move(it->second);  // released after the bag is consistent
-        m_fields.erase(it);
-        return S_OK;
-      }
-    }
-    return S_FALSE;
+    auto it = m_fields.find(std::u16string_view(key));
+    if (it == m_fields.end()) return S_FALSE;
+    Value dropped = std::move(it->second);  // released after the bag is consistent
+    m_order.erase(std::find(m_order.begin(), m_order.end(), &*it));
+    m_fields.erase(it);
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetFieldCount(DWORD* count) override {
     if (!count) return E_INVALIDARG;
-    *count = static_cast<DWORD>(m_fields.size());
+    *count = static_cast<DWORD>(m_order.size());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetFieldName(DWORD index, BSTR* name) override {
     if (!name) return E_INVALIDARG;
     *name = nullptr;
-    if (index >= m_fields.size()) return E_INVALIDARG;
-    const auto& key = m_fields[index].first;
+    if (index >= m_order.size()) return E_INVALIDARG;
+    const auto& key = m_order[index]->first;
     *name = SysAllocStringLen(key.data(), static_cast<UINT>(key.size()));
     return *name ? S_OK : E_OUTOFMEMORY;
   }
@@ -433,7 +434,9 @@ class CRZDataBag final : public com::ComObject<IRZData> {
     if (SameObject(target, this)) return S_OK;
     return Guard([&] {
       // A copy of the fields, so a target that calls back into this bag sees it unchanged.
-      auto fields = m_fields;
+      std::vector<std::pair<std::u16string, Value>> fields;
+      fields.reserve(m_order.size());
+      for (const Field* f : m_order) fields.emplace_back(f->first, f->second);
       for (const auto& [key, v] : fields) {
         HRESULT hr = WriteValue(target, key.c_str(), v);
         if (FAILED(hr)) return hr;
@@ -445,10 +448,8 @@ class CRZDataBag final : public com::ComObject<IRZData> {
  private:
   const Value* Find(LPCWSTR key) const {
     if (!key) return nullptr;
-    std::u16string_view k(key);
-    for (const auto& f : m_fields)
-      if (f.first == k) return &f.second;
-    return nullptr;
+    auto it = m_fields.find(std::u16string_view(key));
+    return it == m_fields.end() ? nullptr : &it->second;
   }
   // A getter: the out value is checked and cleared first, so every failure leaves it
   // zero; the reader answers for a missing field (null) or another kind.
@@ -462,19 +463,31 @@ class CRZDataBag final : public com::ComObject<IRZData> {
   HRESULT Put(LPCWSTR key, Value v) {
     if (!key) return E_INVALIDARG;
     return Guard([&] {
-      std::u16string_view k(key);
-      for (auto& f : m_fields) {
-        if (f.first == k) {
-          std::swap(f.second, v);  // the old value is released when v goes, after the swap
-          return S_OK;
-        }
+      const std::u16string_view k(key);
+      auto it = m_fields.find(k);
+      if (it != m_fields.end()) {
+        std::swap(it->second, v);  // the old value is released when v goes, after the swap
+        return S_OK;
       }
-      m_fields.emplace_back(std::u16string(k), std::move(v));
+      it = m_fields.emplace(std::u16string(k), Value()).first;
+      try {
+        m_order.push_back(&*it);
+      } catch (...) {
+        m_fields.erase(it);
+        throw;
+      }
+      it->second = std::move(v);
       return S_OK;
     });
   }
 
-  std::vector<std::pair<std::u16string, Value>> m_fields;  // in the order first set
+  // Fields by name, for lookups in logarithmic time whatever the names (an ordered tree,
+  // so no choice of names can make lookups slow, as colliding hashes could), and the same
+  // fields in the order first set. Removing a field is linear in the count.
+  using Fields = std::map<std::u16string, Value, std::less<>>;
+  using Field = Fields::value_type;
+  Fields m_fields;
+  std::vector<Field*> m_order;
 };
 
 // ---------------------------------------------------------------------------

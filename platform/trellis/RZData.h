@@ -11,7 +11,8 @@
 // TRUE for any non-zero integer; GetStr of an empty text gives a real empty BSTR (never
 // null); a null array, bag or interface, and a bag or array set into itself, are refused
 // with E_INVALIDARG (nothing is stored); RemoveField answers S_FALSE when the field is
-// not there. Setting an existing field replaces value and type in place.
+// not there. Setting an existing field replaces value and type in place. Finding and
+// setting a field take logarithmic time in the number of fields, whatever their names.
 #pragma once
 
 #include "com/Com.h"

@@ -115,9 +115,15 @@ TEST(RZDataTest, FieldsKeepFirstSetOrderAndReplaceInPlace) {
   CRZBSTR name;
   ASSERT_EQ(bag->GetFieldName(0, &name), S_OK);
   EXPECT_EQ(name.view(), u"wCsCmdNo:");
+  ASSERT_EQ(bag->GetFieldName(1, &name), S_OK);
+  EXPECT_EQ(name.view(), u"dwUin");
   EXPECT_EQ(bag->GetFieldName(2, &name), E_INVALIDARG);
   EXPECT_EQ(Util::Data::GetRZDataStr(bag.Get(), u"wCsCmdNo:"), u"now a string");
   EXPECT_EQ(Util::Data::GetRZDataStr(bag.Get(), u"dwUin"), u"");
+  // A field set again after its removal comes last.
+  bag->SetByte(u"cSubCmd", 18);
+  ASSERT_EQ(bag->GetFieldName(2, &name), S_OK);
+  EXPECT_EQ(name.view(), u"cSubCmd");
 }
 
 TEST(RZDataTest, StringsAndBuffersAreCopiesEvenEmpty) {

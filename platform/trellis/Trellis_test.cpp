@@ -128,6 +128,34 @@ TEST_F(TrellisTest, XmlRefusesDoctypesMalformedInputAndExcess) {
   EXPECT_TRUE(Refused(open + std::u16string(3u << 19, u'\u4e2d') + close));
 }
 
+// As many distinct child tags, or attributes, as the size cap allows: each becomes a
+// field of one bag, so a bag that looked its fields up one by one took minutes here.
+TEST_F(TrellisTest, XmlOfAsManyDistinctNamesAsTheCapAllowsConverts) {
+  for (const bool attributes : {false, true}) {
+    SCOPED_TRACE(attributes ? "attributes" : "child tags");
+    auto nameOf = [&](std::size_t i) { return (attributes ? u"a" : u"t") + Util::Convert::Utf8ToUtf16(std::to_string(i)).str(); };
+    auto itemOf = [&](std::size_t i) { return attributes ? u" " + nameOf(i) + u"=''" : u"<" + nameOf(i) + u"/>"; };
+    const std::u16string close = attributes ? u"/>" : u"</r>";
+    std::u16string xml = attributes ? u"<r" : u"<r>";
+    std::size_t count = 0;
+    for (std::u16string item = itemOf(0); xml.size() + item.size() + close.size() <= (4u << 20); item = itemOf(++count))
+      xml += item;
+    xml += close;
+    ASSERT_GT(count, 300000u);
+    auto doc = Parse(xml);
+    ASSERT_TRUE(doc);
+    auto root = Child(doc.Get(), u"r");
+    DWORD fields = 0;
+    root->GetFieldCount(&fields);
+    EXPECT_EQ(fields, count + 2);  // with "#name" and "#children"
+    // Attributes come first, then "#name", then the child tags: in document order.
+    CRZBSTR name;
+    ASSERT_EQ(root->GetFieldName(static_cast<DWORD>(attributes ? count - 1 : count), &name), S_OK);
+    EXPECT_EQ(name.view(), nameOf(count - 1));
+    EXPECT_EQ(root->HasField(nameOf(count / 2).c_str()), S_OK);
+  }
+}
+
 TEST_F(TrellisTest, BundleTextsAreOwnedByTheBundleAndSurviveReplacement) {
   EXPECT_EQ(RZStringBundle::LoadStringW(u"plug:Missing"), nullptr);
   EXPECT_EQ(RZStringBundle::LoadStringW(nullptr), nullptr);

@@ -48,6 +48,8 @@ class CxImage {
   static constexpr std::size_t kDefaultMaxPixels = 40u * 1000u * 1000u;
   // Files larger than this are not read into memory for decoding.
   static constexpr std::size_t kMaxFileBytes = 256u << 20;
+  // A progressive JPEG of more scans is refused: every scan goes over the whole picture.
+  static constexpr int kMaxJpegScans = 32;
 
   explicit CxImage(DWORD imagetype = 0);
   CxImage(DWORD width, DWORD height, DWORD bpp, DWORD imagetype = 0);

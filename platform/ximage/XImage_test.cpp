@@ -7,6 +7,7 @@
 
 #include "canvex/Canvex.h"
 #include "canvex/standin/Surface.h"
+#include "tests/support/HeapProbe.h"
 #include "ximage/XMemFile.h"
 
 namespace {
@@ -138,6 +139,126 @@ TEST(XImageCodec, HostileFilesGiveAnInvalidPicture) {
     EXPECT_FALSE(out.IsValid()) << c.name;
     EXPECT_STRNE(out.GetLastError(), "") << c.name;
   }
+}
+
+// Hand-made JPEG segments: one quantisation table, Huffman tables of a single one-bit
+// code (DC difference 0, AC end of block), so that every block costs one bit per scan.
+void Segment(std::vector<BYTE>* out, BYTE marker, const std::vector<BYTE>& payload) {
+  out->insert(out->end(), {0xFF, marker, static_cast<BYTE>((payload.size() + 2) >> 8),
+                           static_cast<BYTE>(payload.size() + 2)});
+  out->insert(out->end(), payload.begin(), payload.end());
+}
+
+std::vector<BYTE> JpegHead(BYTE frame, WORD width, WORD height, int components) {
+  std::vector<BYTE> out = {0xFF, 0xD8};
+  std::vector<BYTE> dqt = {0};
+  dqt.resize(65, 1);
+  Segment(&out, 0xDB, dqt);
+  std::vector<BYTE> sof = {8, static_cast<BYTE>(height >> 8), static_cast<BYTE>(height),
+                           static_cast<BYTE>(width >> 8), static_cast<BYTE>(width), static_cast<BYTE>(components)};
+  for (int c = 1; c <= components; ++c) sof.insert(sof.end(), {static_cast<BYTE>(c), 0x11, 0});
+  Segment(&out, frame, sof);
+  for (BYTE table : {0x00, 0x10}) {  // DC table 0, AC table 0: one code of one bit for symbol 0
+    std::vector<BYTE> dht = {table, 1};
+    dht.resize(17, 0);
+    dht.push_back(0);
+    Segment(&out, 0xC4, dht);
+  }
+  return out;
+}
+
+// A scan header over the first `components` components for coefficients ss..se, then
+// `bits` zero bits of entropy-coded data.
+void Scan(std::vector<BYTE>* out, int components, BYTE ss, BYTE se, std::size_t bits) {
+  std::vector<BYTE> sos = {static_cast<BYTE>(components)};
+  for (int c = 1; c <= components; ++c) sos.insert(sos.end(), {static_cast<BYTE>(c), 0x00});
+  sos.insert(sos.end(), {ss, se, 0});
+  Segment(out, 0xDA, sos);
+  out->insert(out->end(), (bits + 7) / 8, 0x00);
+}
+
+// A progressive grey picture whose AC band is coded again and again (each time the same
+// first pass, which the decoder accepts).
+std::vector<BYTE> ProgressiveGrey(WORD side, int acScans) {
+  std::vector<BYTE> out = JpegHead(0xC2, side, side, 1);
+  const std::size_t blocks = std::size_t(side / 8) * (side / 8);
+  Scan(&out, 1, 0, 0, blocks);
+  for (int i = 0; i < acScans; ++i) Scan(&out, 1, 1, 63, blocks);
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
+}
+
+std::vector<BYTE> PngChunk(std::vector<BYTE> png, const char* type, std::uint32_t length, std::vector<BYTE> data) {
+  Put32(&png, length);
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  return png;
+}
+
+TEST(XImageCodec, ScansPastTheLimitAreRefused) {
+  CxImage img;
+  const std::vector<BYTE> fine = ProgressiveGrey(64, CxImage::kMaxJpegScans - 1);
+  ASSERT_TRUE(img.Decode(fine.data(), static_cast<DWORD>(fine.size()), CXIMAGE_FORMAT_UNKNOWN)) << img.GetLastError();
+  EXPECT_EQ(img.GetWidth(), 64u);
+  const std::vector<BYTE> many = ProgressiveGrey(64, 1000);
+  EXPECT_FALSE(img.Decode(many.data(), static_cast<DWORD>(many.size()), CXIMAGE_FORMAT_UNKNOWN));
+  EXPECT_STREQ(img.GetLastError(), "too many JPEG scans");
+}
+
+// Small files whose headers claim huge allocations are refused before the memory is
+// asked for: by the data they actually hold, not by the size they announce.
+TEST(XImageCodec, SmallHostileFilesAreRefusedWithoutTheMemoryTheyClaim) {
+  CxImage img = Gradient(64, 48);
+  const std::vector<BYTE> png = Encode(img, CXIMAGE_FORMAT_PNG);
+  const std::vector<BYTE> pngHead(png.begin(), png.begin() + 33);  // signature and IHDR
+
+  std::vector<BYTE> cmyk = JpegHead(0xC2, 6000, 6000, 4);  // 36 Mpx, four components
+  Scan(&cmyk, 4, 0, 0, 32);
+  cmyk.insert(cmyk.end(), {0xFF, 0xD9});
+  std::vector<BYTE> baseline = JpegHead(0xC0, 6000, 6000, 3);
+  Scan(&baseline, 3, 0, 63, 64);
+  baseline.insert(baseline.end(), {0xFF, 0xD9});
+
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+  };
+  const Case cases[] = {
+      {"png text chunk claiming 2 GB", PngChunk(pngHead, "tEXt", 0x7FFFFFF0u, {'k', 0, 'v', 'v', 'v', 'v', 'v', 'v', 'v', 'v'})},
+      {"png compressed text claiming 2 GB", PngChunk(pngHead, "zTXt", 0x7FFFFFF0u, {'k', 0, 0, 0x78, 0x9C})},
+      {"progressive cmyk header of 36 Mpx", cmyk},
+      {"baseline header of 36 Mpx", baseline},
+  };
+  for (const Case& c : cases) {
+    CxImage out;
+    zvtest::HeapProbe heap;
+    EXPECT_FALSE(out.Decode(c.bytes.data(), static_cast<DWORD>(c.bytes.size()), CXIMAGE_FORMAT_UNKNOWN)) << c.name;
+    EXPECT_LT(heap.LargestRequest(), 4u << 20) << c.name << " (" << c.bytes.size() << " bytes)";
+    EXPECT_LT(heap.PeakBytes(), 4u << 20) << c.name;
+    EXPECT_STRNE(out.GetLastError(), "") << c.name;
+  }
+}
+
+// A file is read only once its first bytes name a picture format.
+TEST(XImageCodec, FileOfNoPictureFormatIsRefusedAfterItsFirstBytes) {
+  class Endless final : public CxMemFile {
+   public:
+    std::size_t Read(void* buffer, std::size_t size, std::size_t count) override {
+      if (!buffer || size == 0) return 0;
+      std::memset(buffer, 'x', size * count);
+      read += size * count;
+      return count;
+    }
+    LONG Size() override { return static_cast<LONG>(CxImage::kMaxFileBytes); }
+    std::size_t read = 0;
+  };
+  Endless file;
+  CxImage img;
+  zvtest::HeapProbe heap;
+  EXPECT_FALSE(img.Decode(&file, CXIMAGE_FORMAT_UNKNOWN));
+  EXPECT_STREQ(img.GetLastError(), "unknown picture format");
+  EXPECT_LT(file.read, 1u << 20);
+  EXPECT_LT(heap.PeakBytes(), 1u << 20);
 }
 
 TEST(XImageCodec, DecodePixelCapIsEnforced) {

@@ -1,5 +1,6 @@
 #include "standin/Journal.h"
 
+#include <deque>
 #include <mutex>
 
 namespace Standin {
@@ -11,8 +12,8 @@ std::mutex& JournalMutex() {
   static std::mutex m;
   return m;
 }
-std::vector<JournalEntry>& Entries() {
-  static std::vector<JournalEntry>* entries = new std::vector<JournalEntry>();  // reachable for the whole run
+std::deque<JournalEntry>& Entries() {
+  static std::deque<JournalEntry>* entries = new std::deque<JournalEntry>();  // reachable for the whole run
   return *entries;
 }
 bool Matches(const JournalEntry& e, const std::string& library, const std::string& name) {
@@ -21,18 +22,25 @@ bool Matches(const JournalEntry& e, const std::string& library, const std::strin
 }  // namespace
 
 void Record(std::string library, std::string name, std::string args) {
+  if (args.size() > kJournalArgsBytes) args.resize(kJournalArgsBytes);
   JournalEntry entry{std::move(library), std::move(name), std::move(args)};
+  JournalEntry dropped;  // released outside the lock
   std::lock_guard<std::mutex> lock(JournalMutex());
-  Entries().push_back(std::move(entry));
+  auto& entries = Entries();
+  if (entries.size() >= kJournalCapacity) {
+    dropped = std::move(entries.front());
+    entries.pop_front();
+  }
+  entries.push_back(std::move(entry));
 }
 
 std::vector<JournalEntry> Journal() {
   std::lock_guard<std::mutex> lock(JournalMutex());
-  return Entries();
+  return {Entries().begin(), Entries().end()};
 }
 
 void ClearJournal() {
-  std::vector<JournalEntry> old;
+  std::deque<JournalEntry> old;
   {
     std::lock_guard<std::mutex> lock(JournalMutex());
     old.swap(Entries());

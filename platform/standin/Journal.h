@@ -1,12 +1,22 @@
 // The call journal of the stand-in platform: every call the module makes into a
 // stand-in library or host object is recorded with its library, its name (or GUID and
 // position) and its arguments written as text. Thread-safe.
+//
+// The journal is bounded, so that a long run (zvhost, a fuzz target) never grows it
+// without end: it keeps the latest kJournalCapacity records, each with at most
+// kJournalArgsBytes bytes of arguments (longer ones are cut there). A record lives until
+// ClearJournal (every test world starts with an empty journal) or until that many newer
+// records have come after it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace Standin {
+
+constexpr std::size_t kJournalCapacity = 16384;
+constexpr std::size_t kJournalArgsBytes = 4096;
 
 struct JournalEntry {
   std::string library;  // "trellis", "zelvo", "host", ...

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,20 @@ TEST(JournalTest, ConcurrentRecordsAreAllKept) {
   for (auto& th : threads) th.join();
   EXPECT_EQ(Standin::Journal().size(), 4000u);
   EXPECT_EQ(Standin::JournalCount("host", "T3"), 500u);
+  Standin::ClearJournal();
+}
+
+// The journal keeps the latest records only, so that a long run stays bounded.
+TEST(JournalTest, KeepsTheLatestRecordsWithinItsCapacity) {
+  Standin::ClearJournal();
+  const std::size_t extra = 10;
+  for (std::size_t i = 0; i < Standin::kJournalCapacity + extra; ++i)
+    Standin::Record("trellis", "FS::OpenFile", std::to_string(i));
+  Standin::Record("trellis", "CRZHttpDownload::Download", std::string(Standin::kJournalArgsBytes * 4, 'x'));
+  auto all = Standin::Journal();
+  ASSERT_EQ(all.size(), Standin::kJournalCapacity);
+  EXPECT_EQ(all.front().args, std::to_string(extra + 1));
+  EXPECT_EQ(all.back().args.size(), Standin::kJournalArgsBytes);
   Standin::ClearJournal();
 }
 

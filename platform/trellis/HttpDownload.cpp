@@ -165,7 +165,8 @@ struct CRZHttpDownload::Job final : HttpCurl::Sink {
   bool writeFailed = false;
   bool headTooLarge = false;
   bool stoppedForStatus = false;  // the body of a non-2xx answer is not read
-  std::size_t headBytes = 0;
+  std::size_t headBytes = 0;  // of the current response head
+  bool inHead = false;        // between a status line and the blank line ending its head
   long status = 0;
   std::vector<std::pair<std::string, std::string>> headers;  // of the latest response head
   std::string effectiveUrl;
@@ -182,8 +183,10 @@ struct CRZHttpDownload::Job final : HttpCurl::Sink {
 bool CRZHttpDownload::Job::OnHeadLine(const char* data, std::size_t bytes) {
   headBytes += bytes;
   const std::string_view line(data, bytes);
-  if (line.substr(0, 5) == "HTTP/") {
-    // A new response (after a redirect or an interim 1xx): only the last one counts.
+  if (!inHead && line.substr(0, 5) == "HTTP/") {
+    // The status line of a new response (after a redirect or an interim 1xx): only the
+    // last response counts. Inside a head, such a line is just one more header line.
+    inHead = true;
     headers.clear();
     headBytes = bytes;
     return true;
@@ -193,7 +196,10 @@ bool CRZHttpDownload::Job::OnHeadLine(const char* data, std::size_t bytes) {
     return false;
   }
   const std::string_view trimmed = Trim(line);
-  if (trimmed.empty()) return true;  // end of the head
+  if (trimmed.empty()) {
+    inHead = false;  // end of the head
+    return true;
+  }
   if ((line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
     // An obsolete folded line continues the previous header's value.
     headers.back().second.append(" ").append(trimmed);

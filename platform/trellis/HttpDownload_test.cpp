@@ -190,6 +190,26 @@ TEST_F(HttpDownloadTest, MapsAnswersToResultCodes) {
   }
 }
 
+// Only a status line after a finished head starts a new response: a header line that
+// merely begins "HTTP/" neither erases the headers before it nor restarts the budget.
+TEST_F(HttpDownloadTest, AStatusLikeLineInsideAHeadIsOneMoreHeaderLine) {
+  const std::string half(40 * 1024, 'h');
+  server.Serve("/erase", {200, {{"Set-Cookie", "kept=1"}, {"HTTP/1.1 200 OK", "x"}}, "body", 0});
+  server.Serve("/budget", {200, {{"X-A", half}, {"HTTP/1.1 200 OK", "x"}, {"X-B", half}}, "body", 0});
+
+  ASSERT_NE(Start("/erase"), 0u);
+  ASSERT_TRUE(RunUntilCompleted());
+  EXPECT_EQ(sink.errors.back(), ERRORCODE_SUCCESS);
+  CRZStringW cookie;
+  EXPECT_TRUE(download->QueryInfo(u"Set-Cookie", cookie, 1));
+  EXPECT_EQ(cookie, u"kept=1");
+
+  ASSERT_NE(Start("/budget"), 0u);
+  ASSERT_TRUE(RunUntilCompleted(2));
+  EXPECT_EQ(sink.errors.back(), ERRORCODE_BADRESPONSE);
+  EXPECT_TRUE(TempLeft().empty());
+}
+
 TEST_F(HttpDownloadTest, FollowsRedirectsOnlyToHttpAndOnlyABoundedNumberOfTimes) {
   server.Serve("/pic", {200, {{"Set-Cookie", "final=1"}}, "PICTURE", 0});
   server.Serve("/moved", {302, {{"Location", "/pic"}, {"Set-Cookie", "hop=1"}}, "", 0});

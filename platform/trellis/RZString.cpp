@@ -1,5 +1,6 @@
 #include "trellis/RZString.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -125,6 +126,10 @@ std::string EncodeUtf8(std::u16string_view in) {
 // ---------------------------------------------------------------------------
 // The UTF-16 printf
 
+// Widths, and the precisions of numbers, are held to this many characters: a `*` width
+// may come from outside data, and a field must not grow the text without bound.
+constexpr int kMaxFieldChars = 4096;
+
 struct FieldFormat {
   bool left = false, plus = false, space = false, zero = false, alt = false;
   int width = 0;
@@ -160,7 +165,7 @@ std::string NumberSpec(const FieldFormat& field, bool withPrecision = true) {
   if (field.width > 0) s += std::to_string(field.width);
   if (withPrecision && field.precision >= 0) {
     s += '.';
-    s += std::to_string(field.precision);
+    s += std::to_string(std::min(field.precision, kMaxFieldChars));
   }
   return s;
 }
@@ -216,11 +221,11 @@ std::u16string Format(const char16_t* format, va_list args) {
         field.left = true;
         w = w == INT32_MIN ? INT32_MAX : -w;
       }
-      field.width = w;
+      field.width = std::min(w, kMaxFieldChars);
       ++p;
     } else {
       while (*p >= u'0' && *p <= u'9') {
-        field.width = field.width > 100000000 ? field.width : field.width * 10 + (*p - u'0');
+        field.width = std::min(field.width * 10 + (*p - u'0'), kMaxFieldChars);
         ++p;
       }
     }

@@ -82,6 +82,8 @@ class CRZStringW {
   // Win32 meanings: l is 32 bits (LONG), I is pointer-sized, %S and %C are 8-bit; 8-bit
   // text is read as UTF-8; %p is upper-case hex at pointer width without prefix; a null
   // text prints "(null)"; %n writes nothing; an unknown conversion is copied as text.
+  // A width (given or through `*`), and a precision of a number, over 4096 counts as
+  // 4096, so no argument can make a field huge.
   void Format(const char16_t* format, ...);
   void FormatV(const char16_t* format, va_list args);
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/HeapProbe.h"
+
 namespace {
 
 std::string Narrow(std::u16string_view s) { return Util::Convert::Utf16ToUtf8(s).str(); }
@@ -67,6 +69,18 @@ TEST(FormatUtf16Test, TableOfFormats) {
   };
   for (const auto& c : cases) EXPECT_EQ(Narrow(c.actual), Narrow(c.expected)) << c.name;
   EXPECT_EQ(dummy, 0);
+}
+
+// A width or a number's precision from an argument cannot make a field huge.
+TEST(FormatUtf16Test, HugeWidthsAndPrecisionsAreHeldToTheFieldCap) {
+  zvtest::HeapProbe heap;
+  EXPECT_EQ(FormatUtf16(u"%*d", INT32_MAX, 5).size(), 4096u);
+  EXPECT_EQ(FormatUtf16(u"%-*s|", INT32_MIN, u"ab").size(), 4097u);
+  EXPECT_EQ(FormatUtf16(u"%999999999d", 5).size(), 4096u);
+  EXPECT_EQ(FormatUtf16(u"%.*f", INT32_MAX, 1.0).size(), 4098u);
+  EXPECT_LT(heap.LargestRequest(), 1u << 20);
+  // A precision only cuts a text, so a large one keeps the whole text.
+  EXPECT_EQ(FormatUtf16(u"%.*s", 10000, std::u16string(6000, u'a').c_str()).size(), 6000u);
 }
 
 TEST(FormatUtf16Test, CRZStringFormatMayUseItsOwnText) {

@@ -155,7 +155,7 @@ std::atomic<std::uint64_t> g_regulatedTime{0};
 // ---------------------------------------------------------------------------
 // XML
 
-constexpr std::size_t kMaxXmlBytes = 4u << 20;
+using Util::Convert::kMaxXmlBytes;
 constexpr int kMaxXmlDepth = 256;
 
 bool HasDoctype(const pugi::xml_node& doc) {

@@ -47,6 +47,9 @@ namespace Util::Convert {
 // stays literal text); texts over 4 MiB (as UTF-8) and nesting deeper than 256 elements
 // are refused. false (out null) on malformed XML.
 bool ConvertXMLStrToRZData(std::u16string_view xml, IRZData** out);
+// The size cap of ConvertXMLStrToRZData, in bytes of UTF-8: a caller holding the bytes
+// checks it before converting them.
+constexpr std::size_t kMaxXmlBytes = 4u << 20;
 // text made safe as the content of a mark-up text: "&", "<", ">", '"' and "'" become
 // their entities; nothing else changes.
 CRZStringW XmlContentPrefix(std::u16string_view text);

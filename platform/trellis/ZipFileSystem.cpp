@@ -9,6 +9,9 @@ namespace FS {
 
 namespace {
 
+// What an entry's announced size may reserve before any byte of it has been read.
+constexpr std::uint64_t kReserveBytes = 1u << 20;
+
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -30,8 +33,8 @@ class MemoryFile : public IFile {
   bool Seek(std::int64_t offset, int origin) override {
     std::int64_t base = origin == 0 ? 0 : origin == 1 ? m_pos : origin == 2 ? static_cast<std::int64_t>(m_data.size()) : -1;
     if (base < 0) return false;
-    const std::int64_t target = base + offset;
-    if (target < 0) return false;
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) return false;
     m_pos = target;
     return true;
   }
@@ -134,11 +137,12 @@ std::unique_ptr<IFile> ZipFileSystem::Open(const std::string& path, DWORD mode) 
   if (it == m_entries.end() || it->second.size > m_maxEntryBytes) return nullptr;
   zip_file_t* file = zip_fopen_index(m_archive, it->second.index, 0);
   if (!file) return nullptr;
-  // Read no more than the cap plus one byte, whatever the header claimed.
+  // Read no more than the cap plus one byte, whatever the header claimed; memory grows
+  // with the bytes that actually come, not with the size the header announces.
   std::vector<std::uint8_t> data;
   bool ok = true;
   try {
-    data.reserve(static_cast<std::size_t>(it->second.size));
+    data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(it->second.size, kReserveBytes)));
     std::uint8_t chunk[65536];
     for (;;) {
       const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);

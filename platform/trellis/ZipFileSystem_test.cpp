@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host/TempFolder.h"
+#include "tests/support/HeapProbe.h"
 #include "trellis/FS.h"
 
 namespace {
@@ -34,6 +37,41 @@ class ZipStorage : public ::testing::Test {
   }
   std::string m_dir;
 };
+
+// The package's bytes with every size field of its one entry rewritten to claim size.
+std::vector<std::uint8_t> ClaimSize(std::vector<std::uint8_t> zip, std::uint32_t size) {
+  auto put = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  };
+  for (std::size_t i = 0; i + 46 <= zip.size(); ++i) {
+    if (zip[i] == 'P' && zip[i + 1] == 'K' && zip[i + 2] == 3 && zip[i + 3] == 4) put(i + 22);  // local header
+    if (zip[i] == 'P' && zip[i + 1] == 'K' && zip[i + 2] == 1 && zip[i + 3] == 2) put(i + 24);  // central directory
+  }
+  return zip;
+}
+
+TEST_F(ZipStorage, AnEntryClaimingAHugeSizeCostsOnlyWhatItHolds) {
+  std::ifstream in(Package({{"a.txt", Text("tiny")}}), std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto fs = FS::ZipFileSystem::OpenMemory(ClaimSize(bytes, 60u << 20), 64u << 20);
+  ASSERT_NE(fs, nullptr);
+  zvtest::HeapProbe heap;
+  EXPECT_EQ(fs->Open("a.txt", FS::Read), nullptr);  // the data does not match its header
+  EXPECT_LT(heap.LargestRequest(), 2u << 20);
+}
+
+TEST_F(ZipStorage, SeeksNearTheLimitsFailAndKeepThePosition) {
+  auto fs = FS::ZipFileSystem::OpenLocal(Package({{"a.txt", Text("alpha")}}));
+  ASSERT_NE(fs, nullptr);
+  auto file = fs->Open("a.txt", FS::Read);
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(file->Seek(2, 0));
+  EXPECT_FALSE(file->Seek(INT64_MAX, 1));
+  EXPECT_FALSE(file->Seek(INT64_MAX, 2));
+  EXPECT_FALSE(file->Seek(INT64_MIN, 1));
+  EXPECT_EQ(file->Tell(), 2);
+  EXPECT_EQ(ReadAll(file.get()), "pha");
+}
 
 TEST_F(ZipStorage, ServesEntriesByCheckedName) {
   auto fs = FS::ZipFileSystem::OpenLocal(Package({{"FilterResources/CustomHead/a.jpg", Text("alpha")},

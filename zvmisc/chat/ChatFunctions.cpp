@@ -19,11 +19,14 @@ constexpr DWORD kCommonConfigId = 12;
 
 void LogMsgTail(LPCWSTR text) { ZV_LOG(kLogLevelInfo, kMsgTailLogTag, u"%s", text); }
 
-// The bytes of buffer as UTF-16, a leading byte-order mark dropped.
+// The bytes of buffer as UTF-16, a leading byte-order mark dropped. Empty for more bytes
+// than the XML converter takes, which are never converted.
 CRZStringW DecodeUtf8Config(IRZBuffer* buffer) {
   DWORD size = 0;
   BYTE* data = nullptr;
-  if (FAILED(buffer->GetSize(&size)) || FAILED(buffer->GetData(&data)) || !data) return {};
+  if (FAILED(buffer->GetSize(&size)) || size > Util::Convert::kMaxXmlBytes + 3 || FAILED(buffer->GetData(&data)) ||
+      !data)
+    return {};
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CRZStringW text = Util::Convert::Utf8ToUtf16(bytes);
   if (!text.IsEmpty() && text.c_str()[0] == u'\xFEFF') return CRZStringW(text.view().substr(1));

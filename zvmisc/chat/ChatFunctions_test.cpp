@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ModuleWorldTest.h"
+#include "tests/support/HeapProbe.h"
 #include "coreaid/standin/CoreAidStandin.h"
 #include "ejbase/ChatFrameLogic.h"
 #include "foundation/PluginCore.h"
@@ -187,6 +188,18 @@ TEST_F(ChatFunctionsTest, MessageTailIsGivenOnceThenAgainAfterADay) {
   TrellisStandin::SetRegulatedTime(1'000'000 + 86401);
   EXPECT_TRUE(ShouldAddMsgTail(kPeer));
   EXPECT_FALSE(ShouldAddMsgTail(kPeer));
+}
+
+// A configuration over the XML cap is refused before it is turned into text: the copy of
+// the buffer that the record hands out is all the memory it costs.
+TEST_F(ChatFunctionsTest, TailConfigOverTheCapIsRefusedBeforeConversion) {
+  std::string bytes = "<MsgTail><Item text='";
+  bytes.resize(20u << 20, 'x');
+  InstallStore(bytes + "'/></MsgTail>");
+  zvtest::HeapProbe heap;
+  EXPECT_TRUE(LoadMsgTailConfig().IsEmpty());
+  EXPECT_LT(heap.PeakBytes(), bytes.size() * 3 / 2);
+  EXPECT_EQ(LogTexts(u"ZelvoChatMsgTail"), std::vector<std::u16string>{u"解析CSC失败3"});
 }
 
 TEST_F(ChatFunctionsTest, TailTextIsTheFirstElementUnderMsgTail) {

@@ -14,6 +14,13 @@ if(ZV_SANITIZE)
                                             -fno-omit-frame-pointer)
   target_link_options(zv_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(ZV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZV_FUZZ needs clang (the fuzz preset sets it)")
+  endif()
+  # Coverage for the engine in all our code; the engine itself links into the fuzzers only.
+  target_compile_options(zv_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # zv_sources(<out-var> <dir>): the .cpp files of one folder tree, without the tests,
 # benchmarks and fuzz targets that sit beside the code. Where a piece touches the
@@ -67,6 +74,7 @@ function(zv_platform_library name)
   if(tests)
     zv_test_executable(${name}_tests ${tests} LINK ${name})
   endif()
+  zv_fuzz_targets("${CMAKE_CURRENT_SOURCE_DIR}/${name}" LINK ${name})
 endfunction()
 
 # zv_test_executable(<name> <sources...> LINK <targets...>): one GoogleTest program,
@@ -83,3 +91,50 @@ function(zv_test_executable name)
   # Under Wine the first program of a run also starts Wine's server: give listing time.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${kZvTestTimeout})
 endfunction()
+
+# zv_fuzz_target(<dir>/<Name>_fuzz.cpp LINK <targets...>): one fuzz target, beside the
+# code it feeds. The file defines the target with ZV_FUZZ_TARGET (tests/fuzz/FuzzTarget.h).
+# Its inputs live in a folder of the same stem beside it:
+#   <dir>/<Name>_fuzz/seeds/  small valid inputs made by the project (at least one);
+#   <dir>/<Name>_fuzz/found/  every input that once failed, added as it was found.
+# Built as <Name>_replay, which the test "fuzz.<Name>" runs over both folders with any
+# compiler and no engine; with ZV_FUZZ also as <Name>_fuzzer, the libFuzzer program that
+# scripts/fuzz.sh runs. <Name> is unique in the project.
+function(zv_fuzz_target source)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  get_filename_component(dir "${source}" DIRECTORY)
+  get_filename_component(stem "${source}" NAME_WE)
+  string(REGEX REPLACE "_fuzz$" "" name "${stem}")
+  set(inputs "${dir}/${stem}")
+  if(NOT IS_DIRECTORY "${inputs}/seeds")
+    message(FATAL_ERROR "fuzz target ${name} has no seed folder ${inputs}/seeds")
+  endif()
+  add_executable(${name}_replay ${source})
+  target_link_libraries(${name}_replay PRIVATE ${ARG_LINK} test_support fuzz_replay_main heap_probe zv_flags)
+  target_include_directories(${name}_replay PRIVATE "${CMAKE_SOURCE_DIR}/tests/fuzz")
+  add_test(NAME fuzz.${name} COMMAND ${name}_replay "${inputs}/seeds" "${inputs}/found")
+  set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT ${kZvTestTimeout})
+  if(ZV_FUZZ)
+    add_executable(${name}_fuzzer ${source})
+    target_link_libraries(${name}_fuzzer PRIVATE ${ARG_LINK} test_support zv_flags)
+    target_include_directories(${name}_fuzzer PRIVATE "${CMAKE_SOURCE_DIR}/tests/fuzz")
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name}_fuzzer ${name}_replay)
+    file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "${name} ${inputs}\n")
+  endif()
+endfunction()
+
+# zv_fuzz_targets(<dir> LINK <targets...>): zv_fuzz_target for every *_fuzz.cpp of dir.
+function(zv_fuzz_targets dir)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*_fuzz.cpp")
+  foreach(source ${sources})
+    zv_fuzz_target("${source}" LINK ${ARG_LINK})
+  endforeach()
+endfunction()
+
+if(ZV_FUZZ)
+  # Every libFuzzer program, and the list scripts/fuzz.sh reads ("<Name> <inputs folder>").
+  add_custom_target(fuzzers)
+  file(WRITE "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "")
+endif()

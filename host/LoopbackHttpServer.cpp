@@ -91,6 +91,7 @@ struct LoopbackHttpServer::State {
 
   mutable std::mutex mutex;
   std::map<std::string, Reply> replies;
+  std::map<std::string, std::string> rawReplies;
   std::vector<Request> requests;
 
   Socket listener = loopback::kNoSocket;
@@ -244,11 +245,14 @@ struct LoopbackHttpServer::State {
     request.body = std::move(body);
 
     std::optional<Reply> reply;
+    std::optional<std::string> raw;
     {
       std::lock_guard<std::mutex> lock(mutex);
       requests.push_back(request);
       if (auto it = replies.find(request.path); it != replies.end()) reply = it->second;
+      if (auto it = rawReplies.find(request.path); it != rawReplies.end()) raw = it->second;
     }
+    if (raw) return SendAll(fd, *raw);
     if (!reply) {
       reply.emplace();
       reply->status = 404;
@@ -283,7 +287,14 @@ std::string LoopbackHttpServer::Url(std::string_view path) const {
 
 void LoopbackHttpServer::Serve(const std::string& path, Reply reply) {
   std::lock_guard<std::mutex> lock(m_state->mutex);
+  m_state->rawReplies.erase(path);
   m_state->replies[path] = std::move(reply);
+}
+
+void LoopbackHttpServer::ServeRaw(const std::string& path, std::string bytes) {
+  std::lock_guard<std::mutex> lock(m_state->mutex);
+  m_state->replies.erase(path);
+  m_state->rawReplies[path] = std::move(bytes);
 }
 
 void LoopbackHttpServer::ServeBody(const std::string& path, std::string body, Headers headers) {

@@ -64,6 +64,9 @@ class LoopbackHttpServer {
   void ServeBody(const std::string& path, std::string body, Headers headers = {});
   // A redirect: status (301, 302, 303, 307, 308) with Location: location.
   void Redirect(const std::string& path, const std::string& location, int status = 302);
+  // bytes sent as they stand for path, instead of a made reply (a malformed or hostile
+  // answer); replaces an earlier reply, and Serve replaces it.
+  void ServeRaw(const std::string& path, std::string bytes);
   void Unserve(const std::string& path);
 
   // Every request received, in order; RequestsFor: those for path.

@@ -27,9 +27,9 @@ bool IsMediaSubtype(const CRZStringW& subtype) {
   return Is(subtype, u"AudioMsg") || Is(subtype, u"VideoMsg") || Is(subtype, u"fileTransfer");
 }
 
-// The uin in a message's "key": decimal digits within 32 bits; anything else is no uin
-// (0), so a malformed key never names some other peer.
-DWORD UinOfKey(std::u16string_view text) {
+}  // namespace
+
+DWORD MsgRoute::UinOfKey(std::u16string_view text) {
   if (text.empty()) return 0;
   unsigned long long value = 0;
   for (char16_t c : text) {
@@ -39,6 +39,8 @@ DWORD UinOfKey(std::u16string_view text) {
   }
   return static_cast<DWORD>(value);
 }
+
+namespace {
 
 ComPtr<IMsgRouteService> RouteService() {
   ComPtr<IMsgRouteService> service;
@@ -142,7 +144,7 @@ HRESULT CMsgRouteFilterExtEntry::OnMsgBehaviorQuery(LPCWSTR maintype, LPCWSTR su
   if (!answer) return S_OK;
   *answer = FALSE;
   if (!Is(maintype, u"buddy")) return S_OK;
-  const DWORD uin = UinOfKey(key ? key : u"");
+  const DWORD uin = MsgRoute::UinOfKey(key ? key : u"");
   const CRZStringW sub(subtype ? subtype : u"");
   const bool dispose = Is(behaviour, kDispose);
   if (dispose) RememberPeerMsgKind(uin, sub);
@@ -191,7 +193,7 @@ HRESULT CMsgRouteFilterExtEntry::OnRouteData(LPCWSTR route, IRZData* data, IRZDa
   if (!data) return PassOnRoute(route, nullptr, context);
   const CRZStringW maintype = Util::Data::GetRZDataStr(data, u"maintype");
   const CRZStringW subtype = Util::Data::GetRZDataStr(data, u"subtype");
-  const DWORD uin = UinOfKey(Util::Data::GetRZDataStr(data, u"key").view());
+  const DWORD uin = MsgRoute::UinOfKey(Util::Data::GetRZDataStr(data, u"key").view());
   if (Is(maintype, u"system") || !ZVCommon::API::IsZVChatSessionExist(uin)) return PassOnRoute(route, data, context);
   const bool microblog = Is(maintype, u"buddy") && Is(subtype, u"tempmsg");
 

@@ -43,6 +43,9 @@ constexpr std::size_t kShortNameUnits = 6;
 // The first kShortNameUnits units of name followed by ellipsis when name is longer; a
 // surrogate pair at the cut is left out whole rather than split.
 CRZStringW ShortenName(const CRZStringW& name, LPCWSTR ellipsis);
+// The uin in a message's "key": decimal digits within 32 bits; anything else is no uin
+// (0), so a malformed key never names some other peer.
+DWORD UinOfKey(std::u16string_view text);
 }  // namespace MsgRoute
 
 class CMsgRouteFilterExtEntry

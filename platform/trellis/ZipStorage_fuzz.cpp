@@ -22,7 +22,8 @@ ZV_FUZZ_TARGET(data, size) {
     std::int64_t total = 0;
     for (std::size_t n; (n = file->Read(buffer, sizeof buffer)) > 0;) total += static_cast<std::int64_t>(n);
     ZV_FUZZ_CHECK(total == file->Size());
-    ZV_FUZZ_CHECK(!file->Seek(INT64_MAX, 1) && file->Tell() == total);
+    // Positions that overflow are refused and leave the position where it was.
+    ZV_FUZZ_CHECK(file->Seek(1, 0) && !file->Seek(INT64_MAX, 1) && !file->Seek(INT64_MIN, 1) && file->Tell() == 1);
   }
   return 0;
 }

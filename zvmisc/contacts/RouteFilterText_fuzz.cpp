@@ -12,7 +12,7 @@ ZV_FUZZ_TARGET(data, size) {
 
   const CRZStringW shortened = MsgRoute::ShortenName(CRZStringW(text), ellipsis.c_str());
   if (text.size() <= MsgRoute::kShortNameUnits) {
-    ZV_FUZZ_CHECK(shortened.view() == std::u16string_view(text).substr(0, com::StrLen16(text.c_str())));
+    ZV_FUZZ_CHECK(shortened.view() == text);
   } else {
     const std::u16string_view kept = shortened.view().substr(0, shortened.GetLength() - com::StrLen16(ellipsis.c_str()));
     ZV_FUZZ_CHECK(kept.size() <= MsgRoute::kShortNameUnits && std::u16string_view(text).starts_with(kept));

@@ -16,7 +16,9 @@ ZV_FUZZ_TARGET(data, size) {
   } else {
     const std::u16string_view kept = shortened.view().substr(0, shortened.GetLength() - com::StrLen16(ellipsis.c_str()));
     ZV_FUZZ_CHECK(kept.size() <= MsgRoute::kShortNameUnits && std::u16string_view(text).starts_with(kept));
-    ZV_FUZZ_CHECK(kept.empty() || kept.back() < 0xD800 || kept.back() > 0xDBFF);  // no half of a pair
+    // The cut never parts a high surrogate from the low one after it.
+    const bool high = !kept.empty() && kept.back() >= 0xD800 && kept.back() <= 0xDBFF;
+    ZV_FUZZ_CHECK(!high || text[kept.size()] < 0xDC00 || text[kept.size()] > 0xDFFF);
   }
 
   const DWORD uin = MsgRoute::UinOfKey(text);

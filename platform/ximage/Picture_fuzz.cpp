@@ -1,6 +1,6 @@
-// A JPG picture from outside (a verification code, a shared picture, a head picture)
-// through the picture library: decoded within the caps, and written again when it
-// decodes.
+// A picture from outside (a verification code, a shared picture, a head picture) through
+// the picture library, JPEG or PNG as its first bytes say: decoded within the caps, or
+// refused with a message; what decodes is written again and read back the same size.
 #include "FuzzTarget.h"
 #include "ximage/XImage.h"
 #include "ximage/XMemFile.h"
@@ -8,7 +8,7 @@
 ZV_FUZZ_TARGET(data, size) {
   CxMemFile file(data, size);
   CxImage picture;
-  if (!picture.Decode(&file, CXIMAGE_FORMAT_JPG)) {
+  if (!picture.Decode(&file, CXIMAGE_FORMAT_UNKNOWN)) {
     ZV_FUZZ_CHECK(!picture.IsValid() && *picture.GetLastError() != '\0');
     return 0;
   }

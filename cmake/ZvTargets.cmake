@@ -10,8 +10,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|i.86)$"
   target_compile_options(zv_flags INTERFACE -msse2 -mfpmath=sse)
 endif()
 if(ZV_SANITIZE)
+  # -O1, as the sanitizers advise: it keeps the sanitizer pass quick and loses no finding.
   target_compile_options(zv_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
-                                            -fno-omit-frame-pointer)
+                                            -fno-omit-frame-pointer -O1)
   target_link_options(zv_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(ZV_FUZZ)

@@ -76,16 +76,17 @@ struct JpegError {
   char message[JMSG_LENGTH_MAX];
 };
 
-// Ends the decode once the input reaches its kMaxJpegScans+1-th scan.
+// Ends the decode once the input reaches its kMaxJpegScans+1-th scan. The flag lives in
+// the caller's frame, which the error's longjmp does not leave.
 struct JpegProgress {
   jpeg_progress_mgr mgr;
-  bool tooManyScans;
+  bool* tooManyScans;
 };
 
 void JpegScanLimit(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
   if (d->input_scan_number > CxImage::kMaxJpegScans) {
-    reinterpret_cast<JpegProgress*>(cinfo->progress)->tooManyScans = true;
+    *reinterpret_cast<JpegProgress*>(cinfo->progress)->tooManyScans = true;
     (*cinfo->err->error_exit)(cinfo);
   }
 }
@@ -142,6 +143,7 @@ struct XImageCodec {
   struct JpegScratch {
     std::vector<BYTE> row;
     const char* error = "";
+    bool tooManyScans = false;
   };
 
   static bool DecodeJpeg(CxImage* img, const BYTE* data, std::size_t size, JpegScratch* scratch) {
@@ -155,10 +157,11 @@ struct XImageCodec {
     err.mgr.error_exit = JpegErrorExit;
     err.mgr.emit_message = JpegEmitMessage;
     progress.mgr.progress_monitor = JpegScanLimit;
+    progress.tooManyScans = &scratch->tooManyScans;
     if (setjmp(err.jump)) {
       jpeg_destroy_decompress(&cinfo);
       img->Destroy();
-      scratch->error = progress.tooManyScans ? "too many JPEG scans" : "corrupt JPEG data";
+      scratch->error = scratch->tooManyScans ? "too many JPEG scans" : "corrupt JPEG data";
       return false;
     }
     jpeg_create_decompress(&cinfo);

@@ -17,25 +17,23 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "HeapProbe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
 char g_current[4096];
 
-// Names the input that was running when the program dies.
+// Names the input that was running when the program dies (best effort: the process is
+// going down anyway).
 void OnFatalSignal(int sig) {
-  const char head[] = "\nfuzz replay: died on input ";
-  ssize_t ignored = ::write(2, head, sizeof head - 1);
-  ignored = ::write(2, g_current, std::strlen(g_current));
-  ignored = ::write(2, "\n", 1);
-  (void)ignored;
+  std::fputs("\nfuzz replay: died on input ", stderr);
+  std::fputs(g_current, stderr);
+  std::fputs("\n", stderr);
+  std::fflush(stderr);
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
@@ -64,14 +62,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fuzz replay: no inputs found\n");
     return 1;
   }
-  for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, OnFatalSignal);
-  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+  for (int sig : {SIGABRT, SIGSEGV, SIGFPE, SIGILL}) std::signal(sig, OnFatalSignal);
+#ifdef SIGBUS
+  std::signal(SIGBUS, OnFatalSignal);
+#endif
 
   double slowestMs = -1;
   std::size_t highestPeak = 0;
   std::string slowest, highest;
   for (const auto& path : inputs) {
-    std::snprintf(g_current, sizeof g_current, "%s", path.c_str());
+    std::snprintf(g_current, sizeof g_current, "%s", path.string().c_str());
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());

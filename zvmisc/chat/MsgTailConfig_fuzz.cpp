@@ -6,8 +6,8 @@
 #include "foundation/PluginCore.h"
 #include "zelvo/ZVChatInterfaces.h"
 
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
-extern "C" HRESULT DllCanUnloadNow();
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
+STDAPI DllCanUnloadNow();
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "coreaid/standin/CoreAidStandin.h"
 #include "ejbase/standin/ChatSessionStandin.h"
 #include "host/TempFolder.h"
-#include "host/fakes/EJDataReportServiceFake.h"
 #include "lw/standin/LWStandin.h"
 #include "standin/LocalPath.h"
 #include "trellis/FS.h"
@@ -53,17 +52,6 @@ bool SameObject(IUnknown* a, IUnknown* b) {
   return ia && ia == ib;
 }
 
-template <class Fn>
-HRESULT Guarded(Fn&& fn) {
-  try {
-    return fn();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
-
 std::string ReadFileText(const std::string& path) {
   std::ifstream in(Standin::LocalPath(path), std::ios::binary);
   std::ostringstream text;
@@ -87,6 +75,14 @@ struct HostWorld::State {
   ScriptedServer server;
   std::string root;
   std::string leftoversAtShutdown;
+  struct KeptFake {
+    std::type_index type;
+    ComPtr<IUnknown> object;
+    void* typed;
+    std::function<void()> drop;
+  };
+  std::vector<KeptFake> fakes;  // in the order they were made
+  std::multimap<std::type_index, std::function<void(void*)>> makeHooks;
 
   HRESULT CreateObject(REFCLSID clsid, REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
@@ -174,7 +170,7 @@ class CExtRegistrationList : public com::ComObject<IExtRegistrationList> {
     if (!item) return E_INVALIDARG;
     *item = nullptr;
     if (index >= m_objects.size()) return E_INVALIDARG;
-    return Guarded([&] {
+    return com::Guarded([&] {
       ComPtr<CExtRegistryItem> entry = com::MakeCom<CExtRegistryItem>(m_objects[index]);
       if (!entry) return E_OUTOFMEMORY;
       return entry->QueryInterface(itemIid, item);
@@ -196,7 +192,7 @@ class CExtRegistry : public com::ComObject<IExtRegistry> {
     *out = nullptr;
     auto state = m_state.lock();
     if (!state) return E_FAIL;
-    return Guarded([&] {
+    return com::Guarded([&] {
       std::vector<ComPtr<IUnknown>> objects;
       for (const auto& r : state->RegistrationsOf(m_iid)) objects.push_back(r.object);
       ComPtr<CExtRegistrationList> list = com::MakeCom<CExtRegistrationList>(std::move(objects));
@@ -222,7 +218,7 @@ class CPluginCore : public com::ComObject<IRZCore> {
     if (out) *out = nullptr;
     auto state = Live();
     if (!state) return E_FAIL;
-    return Guarded([&] { return state->CreateObject(clsid, iid, out); });
+    return com::Guarded([&] { return state->CreateObject(clsid, iid, out); });
   }
 
   HRESULT STDMETHODCALLTYPE GetObject(REFGUID guid, void** out) override {
@@ -247,7 +243,7 @@ class CPluginCore : public com::ComObject<IRZCore> {
     if (!state) return E_FAIL;
     // Nothing registered for the interface: no registry (the caller's "missing" case).
     if (state->RegistrationsOf(iid).empty()) return E_FAIL;
-    return Guarded([&] {
+    return com::Guarded([&] {
       ComPtr<CExtRegistry> registry = com::MakeCom<CExtRegistry>(m_state, iid);
       if (!registry) return E_OUTOFMEMORY;
       return registry->QueryInterface(IID_OF(IExtRegistry), out);
@@ -262,7 +258,7 @@ class CPluginCore : public com::ComObject<IRZCore> {
     if (!object) return E_INVALIDARG;
     auto state = Live();
     if (!state) return E_FAIL;
-    return Guarded([&] {
+    return com::Guarded([&] {
       state->registrations.push_back({iid, qualifier, config, object, true});
       return S_OK;
     });
@@ -284,7 +280,7 @@ class CPluginCore : public com::ComObject<IRZCore> {
     if (!key) return E_INVALIDARG;
     auto state = Live();
     if (!state) return E_FAIL;
-    return Guarded([&] {
+    return com::Guarded([&] {
       state->extensionStates.push_back({point, extension, key, value});
       return S_OK;
     });
@@ -383,7 +379,7 @@ void HostWorld::SetModule(ModuleEntry module) { m_state->module = module; }
 void HostWorld::MapClassId(REFGUID id, REFCLSID moduleClsid) { m_state->classIds[id] = moduleClsid; }
 
 HRESULT HostWorld::CreateObject(REFCLSID clsid, REFIID iid, void** out) {
-  return Guarded([&] { return m_state->CreateObject(clsid, iid, out); });
+  return com::Guarded([&] { return m_state->CreateObject(clsid, iid, out); });
 }
 
 void HostWorld::RegisterHostClass(REFCLSID clsid, ClassFactory factory) {
@@ -412,11 +408,36 @@ ComPtr<IUnknown> HostWorld::Service(REFGUID guid) const {
   return it == m_state->services.end() ? ComPtr<IUnknown>() : it->second;
 }
 
-CEJDataReportServiceFake* HostWorld::InstallEJDataReportService() {
-  ComPtr<CEJDataReportServiceFake> fake = com::MakeCom<CEJDataReportServiceFake>();
-  if (!fake) return nullptr;
-  RegisterService(IID_OF(IEJDataReportService), static_cast<IEJDataReportService*>(fake.Get()));
-  return fake.Get();
+void HostWorld::KeepFake(std::type_index type, IUnknown* object, void* typed, std::function<void()> drop) {
+  m_state->fakes.push_back({type, object, typed, std::move(drop)});
+}
+
+void* HostWorld::LastFake(std::type_index type) const {
+  for (auto it = m_state->fakes.rbegin(); it != m_state->fakes.rend(); ++it)
+    if (it->type == type) return it->typed;
+  return nullptr;
+}
+
+void HostWorld::AddMakeHook(std::type_index type, std::function<void(void*)> hook) {
+  m_state->makeHooks.emplace(type, std::move(hook));
+}
+
+void HostWorld::RunMakeHooks(std::type_index type, void* fake) {
+  auto [first, last] = m_state->makeHooks.equal_range(type);
+  std::vector<std::function<void(void*)>> hooks;  // a copy: a hook may add hooks
+  for (auto it = first; it != last; ++it) hooks.push_back(it->second);
+  for (auto& hook : hooks) hook(fake);
+}
+
+void HostWorld::DropFakes() {
+  // Taken out first: a module object released here may make new host objects.
+  std::vector<State::KeptFake> fakes = std::move(m_state->fakes);
+  auto hooks = std::move(m_state->makeHooks);
+  m_state->fakes.clear();
+  m_state->makeHooks.clear();
+  for (State::KeptFake& fake : fakes) fake.drop();
+  fakes.clear();
+  hooks.clear();
 }
 
 void HostWorld::Register(REFGUID iid, IUnknown* object, IRZData* config) {
@@ -455,6 +476,7 @@ std::string HostWorld::LeftoverReferences() const {
 void HostWorld::Shutdown() {
   State& st = *m_state;
   if (st.shutDown) return;
+  DropFakes();
   // The module releases what it cached in statics.
   TrellisStandin::RunDeadQueue();
   st.leftoversAtShutdown = st.Leftovers();

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "com/Com.h"
@@ -27,8 +28,6 @@
 #include "trellis/RZCore.h"
 
 namespace host {
-
-class CEJDataReportServiceFake;
 
 class HostWorld {
  public:
@@ -96,8 +95,49 @@ class HostWorld {
   // caller expects). Null removes it.
   void RegisterService(REFGUID guid, IUnknown* service);
   ComPtr<IUnknown> Service(REFGUID guid) const;
-  // Installs the EJ data-report service fake under its GUID; not referenced for the caller.
-  CEJDataReportServiceFake* InstallEJDataReportService();
+
+  // ---- fakes (host/fakes)
+  // The host class clsid: each creation makes a new T(args...), hands it to the OnMake
+  // hooks of T and keeps it as the last T made.
+  template <class T, class... Args>
+  void RegisterFakeClass(REFCLSID clsid, Args... args) {
+    RegisterHostClass(clsid, [this, args...](REFIID iid, void** out) -> HRESULT {
+      ComPtr<T> fake = com::MakeCom<T>(args...);
+      if (!fake) return E_OUTOFMEMORY;
+      Keep(fake.Get());
+      return fake->QueryInterface(iid, out);
+    });
+  }
+  // A new T(args...) registered as the service guid and kept as the last T made; not
+  // referenced for the caller.
+  template <class T, class... Args>
+  T* InstallFakeService(REFGUID guid, Args... args) {
+    ComPtr<T> fake = com::MakeCom<T>(args...);
+    if (!fake) return nullptr;
+    RegisterService(guid, fake->GetInnerUnknown());
+    Keep(fake.Get());
+    return fake.Get();
+  }
+  // Hands fake to the OnMake hooks of T and keeps it as the last T made (one reference).
+  template <class T>
+  void Keep(T* fake) {
+    RunMakeHooks(typeid(T), fake);
+    KeepFake(typeid(T), fake->GetInnerUnknown(), fake, [fake] { fake->DropModuleObjects(); });
+  }
+  // The last T made or kept (not referenced; the world keeps it until DropFakes), null
+  // when there is none.
+  template <class T>
+  T* Last() const {
+    return static_cast<T*>(LastFake(typeid(T)));
+  }
+  // hook(fake) for every T made from now on, before it is handed out.
+  template <class T>
+  void OnMake(std::function<void(T&)> hook) {
+    AddMakeHook(typeid(T), [hook = std::move(hook)](void* fake) { hook(*static_cast<T*>(fake)); });
+  }
+  // Has every kept fake drop what it holds of the module, then releases the fakes and
+  // the hooks (which may hold the caller's objects). Shutdown does it first.
+  void DropFakes();
 
   // ---- registry behind IRZCore::QueryObject
   // A registration made by the host itself (a test's listener); not a leftover.
@@ -130,9 +170,9 @@ class HostWorld {
   ScriptedServer& Server();
 
   // ---- shutdown
-  // Runs the trellis dead queue, notes what the module left behind, then releases
-  // services, registrations and host classes and resets the stand-in libraries and the
-  // UI loop. Idempotent; the destructor calls it.
+  // Drops the fakes, runs the trellis dead queue, notes what the module left behind,
+  // then releases services, registrations and host classes and resets the stand-in
+  // libraries and the UI loop. Idempotent; the destructor calls it.
   void Shutdown();
   bool IsShutDown() const;
   // What the module left in the host, one item per line: registrations it still holds,
@@ -145,6 +185,10 @@ class HostWorld {
  private:
   void MapStorages();
   void LoadSkin();
+  void KeepFake(std::type_index type, IUnknown* object, void* typed, std::function<void()> drop);
+  void* LastFake(std::type_index type) const;
+  void AddMakeHook(std::type_index type, std::function<void(void*)> hook);
+  void RunMakeHooks(std::type_index type, void* fake);
 
   std::shared_ptr<State> m_state;
 };

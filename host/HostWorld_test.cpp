@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "host/ModuleLoader.h"
-#include "host/fakes/EJDataReportServiceFake.h"
+#include "host/fakes/EjutilFakes.h"
 #include "tests/support/WorldTest.h"
 #include "trellis/FS.h"
 #include "trellis/RZData.h"
@@ -196,7 +196,8 @@ TEST_F(HostWorldTest, ServicesAreReachedByGuidAndReleasedAtShutdown) {
   EXPECT_EQ(World().Core()->GetObject(IID_OF(IEJDataReportService), reinterpret_cast<void**>(&none)), E_FAIL);
   EXPECT_EQ(none, nullptr);
 
-  host::CEJDataReportServiceFake* fake = World().InstallEJDataReportService();
+  host::CEJDataReportServiceFake* fake =
+      World().InstallFakeService<host::CEJDataReportServiceFake>(IID_OF(IEJDataReportService));
   ComPtr<host::CEJDataReportServiceFake> keep(fake);
   ComPtr<IEJDataReportService> service;
   ASSERT_EQ(World().Core()->GetObject(IID_OF(IEJDataReportService), service.ReleaseAndGetVoidAddressOf()), S_OK);

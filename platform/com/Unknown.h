@@ -8,6 +8,8 @@
 struct IUnknown {
   ZV_IID("00000000-0000-0000-C000-000000000046")
   using zv_base = void;
+  // Methods after IUnknown's three: positions of a derived list start after these.
+  static constexpr int zv_method_count = 0;
   virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) = 0;
   virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
   virtual ULONG STDMETHODCALLTYPE Release() = 0;
@@ -29,8 +31,8 @@ virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, vo
 virtual HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) = 0;
 ZV_INTERFACE_END
 
-// Type information is never available in this module (it carries no type library);
-// the type is declared so the IDispatch and IProvideClassInfo signatures are complete.
+// Type information is never available here (nothing carries a type library); the type
+// is declared so the IDispatch and IProvideClassInfo signatures are complete.
 struct ITypeInfo;
 
 struct DISPPARAMS;
@@ -39,6 +41,8 @@ struct EXCEPINFO;
 using DISPID = LONG;
 
 ZV_INTERFACE(IDispatch, IUnknown, "00020400-0000-0000-C000-000000000046")
+// A dual interface's own methods start at position 5.
+static constexpr int zv_method_count = 4;
 virtual HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) = 0;
 virtual HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) = 0;
 virtual HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,

@@ -8,10 +8,10 @@
 #include "trellis/RZData.h"
 
 // The object that carries the data of a session the host is opening (fourth method).
-#define ZV_METHODS_IChatSessionSource(X)   \
-  X(HRESULT, SRC_Reserved1, (), ())        \
-  X(HRESULT, SRC_Reserved2, (), ())        \
-  X(HRESULT, SRC_Reserved3, (), ())        \
+#define ZV_METHODS_IChatSessionSource(X, I)   \
+  ZV_SLOT(X, I, 1)        \
+  ZV_SLOT(X, I, 2)        \
+  ZV_SLOT(X, I, 3)        \
   /* 4: the session bag (one reference) */ \
   X(HRESULT, GetSessionData, (IRZData * *out), (out))
 ZV_DECLARE_INTERFACE(IChatSessionSource, IUnknown, "A6D5B8F9-0CBE-4FC0-91E2-5D6E7F8091A2",
@@ -20,7 +20,7 @@ ZV_DECLARE_INTERFACE(IChatSessionSource, IUnknown, "A6D5B8F9-0CBE-4FC0-91E2-5D6E
 // The host session interface {0D99FE10-...}: the chat framework drives a window's
 // session through it. Its first four methods have the shape of the common chat-logic
 // methods, so the session's peer is read like any chat logic's (GetChatFrameType).
-#define ZV_METHODS_IChatSessionLogic(X)                                               \
+#define ZV_METHODS_IChatSessionLogic(X, I)                                               \
   /* 1: the attach method (the default session keeps no counted reference) */         \
   X(HRESULT, AttachLogic, (IUnknown * outer), (outer))                                \
   /* 2: the host gives the session its frame type */                                  \
@@ -38,17 +38,17 @@ constexpr LONG kCreateMsgNode = 214;   // 0xD6: a message node is being created
 }  // namespace ZVLogicNotifyCode
 
 // The microblog logic notification (dual).
-#define ZV_METHODS_IZVLogicNotify(X)                            \
+#define ZV_METHODS_IZVLogicNotify(X, I)                            \
   X(HRESULT, Notify, (LONG code, IRZData * data), (code, data)) \
   X(HRESULT, NotifyEx, (LONG code, IRZData * data, IRZData * *out), (code, data, out))
 ZV_DECLARE_INTERFACE(IZVLogicNotify, IDispatch, "0D3F5C3C-F02F-44BC-ACB9-56D9DAD16C96", ZV_METHODS_IZVLogicNotify)
 
-// The session's second dual interface; its three methods are the host's and are passed
-// to the default session as they come.
-#define ZV_METHODS_IZVChatSessionDisp(X) \
-  X(HRESULT, SessionMethod1, (), ())     \
-  X(HRESULT, SessionMethod2, (), ())     \
-  X(HRESULT, SessionMethod3, (), ())
+// The session's second dual interface; its three methods are the host's (the module
+// names none of them), and a session passes them to the default session as they come.
+#define ZV_METHODS_IZVChatSessionDisp(X, I) \
+  ZV_SLOT(X, I, 5)                          \
+  ZV_SLOT(X, I, 6)                          \
+  ZV_SLOT(X, I, 7)
 ZV_DECLARE_INTERFACE(IZVChatSessionDisp, IDispatch, "5A6EE5D6-808A-4746-8519-D7236752DFCC",
                      ZV_METHODS_IZVChatSessionDisp)
 
@@ -63,7 +63,7 @@ ZV_INTERFACE_END
 //  2. GetChatSession(request {"dwToUin"}, out session): the session object of the
 //     request's peer (one reference, IChatSessionObject in ejbase/ChatSessionLookup.h);
 //     a failure (out null) when there is none.
-#define ZV_METHODS_IChatSessionService(X)                                       \
+#define ZV_METHODS_IChatSessionService(X, I)                                       \
   X(HRESULT, OpenSession, (IRZData * bag, IUnknown * *session), (bag, session)) \
   X(HRESULT, GetChatSession, (IRZData * request, IUnknown * *session), (request, session))
 ZV_DECLARE_INTERFACE(IChatSessionService, IUnknown, "2E295D63-0EEE-4BAD-8077-0D49563B8F5F",
@@ -71,9 +71,9 @@ ZV_DECLARE_INTERFACE(IChatSessionService, IUnknown, "2E295D63-0EEE-4BAD-8077-0D4
 
 // The session data of a peer {C595A299-...}: the session object of (uin, kind), which
 // gives its data bag through IChatSessionInfo.
-#define ZV_METHODS_IChatSessionInfoService(X) \
+#define ZV_METHODS_IChatSessionInfoService(X, I) \
   X(HRESULT, GetSessionObject, (DWORD uin, DWORD kind, IUnknown * *out), (uin, kind, out))
 ZV_DECLARE_INTERFACE(IChatSessionInfoService, IUnknown, "C595A299-5908-432C-8BBD-D6ACBFE03D14",
                      ZV_METHODS_IChatSessionInfoService)
-#define ZV_METHODS_IChatSessionInfo(X) X(HRESULT, GetSessionInfoData, (IRZData * *out), (out))
+#define ZV_METHODS_IChatSessionInfo(X, I) X(HRESULT, GetSessionInfoData, (IRZData * *out), (out))
 ZV_DECLARE_INTERFACE(IChatSessionInfo, IUnknown, "B7E6C9FA-1DCF-4AD1-A2F3-6E7F8091A2B3", ZV_METHODS_IChatSessionInfo)

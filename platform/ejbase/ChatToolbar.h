@@ -15,8 +15,8 @@
 
 // The tool-bar logic {7FDA61E7-...}: the six common methods, one without arguments, then
 // 8: CreateToolbar, called once by the host after the logic is attached to its area.
-#define ZV_METHODS_IChatFrameToolbarCtrlLogic(X) \
-  X(HRESULT, TB_Reserved7, (), ())               \
+#define ZV_METHODS_IChatFrameToolbarCtrlLogic(X, I) \
+  ZV_SLOT(X, I, 7)               \
   X(HRESULT, CreateToolbar, (), ())
 ZV_DECLARE_INTERFACE(IChatFrameToolbarCtrlLogic, IChatFrameCtrlLogic, "7FDA61E7-EF91-4707-A8A5-E3ED5DCA1457",
                      ZV_METHODS_IChatFrameToolbarCtrlLogic)
@@ -24,7 +24,7 @@ ZV_DECLARE_INTERFACE(IChatFrameToolbarCtrlLogic, IChatFrameCtrlLogic, "7FDA61E7-
 // The extension bar {E37ED0B2-...} (class = interface). It is also an element event
 // source (ILWElementPart20): event 0 asks its listener for the properties of one
 // extension with a bag {"guidExtId" (string GUID with braces), "pProperties" (bag)}.
-#define ZV_METHODS_IChatExtBar(X)                                                          \
+#define ZV_METHODS_IChatExtBar(X, I)                                                          \
   X(HRESULT, GetPropertyBag, (IRZData * *out), (out))                                     \
   X(HRESULT, SetLayoutId, (REFGUID layoutId), (layoutId))                                 \
   X(HRESULT, MapKindStyle, (LPCWSTR kind, LPCWSTR style), (kind, style))                  \
@@ -32,12 +32,12 @@ ZV_DECLARE_INTERFACE(IChatFrameToolbarCtrlLogic, IChatFrameCtrlLogic, "7FDA61E7-
 ZV_DECLARE_INTERFACE(IChatExtBar, IUnknown, "E37ED0B2-F298-4CA8-AD1C-FEB8931CFADA", ZV_METHODS_IChatExtBar)
 
 // The extension layout object {1C32A23B-...} (class = interface).
-#define ZV_METHODS_IChatExtLayout(X) X(HRESULT, SetLayoutId, (REFGUID layoutId), (layoutId))
+#define ZV_METHODS_IChatExtLayout(X, I) X(HRESULT, SetLayoutId, (REFGUID layoutId), (layoutId))
 ZV_DECLARE_INTERFACE(IChatExtLayout, IUnknown, "1C32A23B-6DC4-41C5-958D-BA1F75E7ABE9", ZV_METHODS_IChatExtLayout)
 
 // The tool-bar event {7F74EB02-...}: whether uin is another peer than the listening
 // window's (*out TRUE) or its own (FALSE). value is the host's and not read.
-#define ZV_METHODS_IChatFrameToolbarEvt(X) \
+#define ZV_METHODS_IChatFrameToolbarEvt(X, I) \
   X(HRESULT, IsOtherPeer, (DWORD uin, DWORD_PTR value, BOOL * out), (uin, value, out))
 ZV_DECLARE_INTERFACE(IChatFrameToolbarEvt, IUnknown, "7F74EB02-6E3F-45B2-AEDB-B42DF6467964",
                      ZV_METHODS_IChatFrameToolbarEvt)
@@ -48,7 +48,7 @@ ZV_DECLARE_INTERFACE(IChatFrameToolbarEvt, IUnknown, "7F74EB02-6E3F-45B2-AEDB-B4
 //     thread). *handle: the request's handle, owned by the caller until given back;
 //  2. ReleaseHandle(handle): gives a handle back (the request no longer reports);
 //  3. CancelHandle(handle): a further way to give a handle back.
-#define ZV_METHODS_IHostRegistrationService(X)                                             \
+#define ZV_METHODS_IHostRegistrationService(X, I)                                             \
   X(HRESULT, Register, (DWORD uin, HWND frame, IRZCallbackKey * done, HANDLE * handle),   \
     (uin, frame, done, handle))                                                           \
   X(HRESULT, ReleaseHandle, (HANDLE handle), (handle))                                    \

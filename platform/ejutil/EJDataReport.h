@@ -3,6 +3,7 @@
 #pragma once
 
 #include "com/Com.h"
+#include "com/MethodList.h"
 
 // One statistics record: a key and seven 16-bit values. The caller owns the key; the
 // service copies what it keeps before the report call returns.
@@ -12,14 +13,14 @@ struct EJDataReportRecord {
 };
 
 // Only the report operation (method 7) is called; the methods before it are
-// placeholders that keep it at its position.
-ZV_INTERFACE(IEJDataReportService, IUnknown, "D4D42346-88C6-4A36-AB71-BD35606F60D9")
-/*1*/ virtual HRESULT STDMETHODCALLTYPE Reserved1() = 0;
-/*2*/ virtual HRESULT STDMETHODCALLTYPE Reserved2() = 0;
-/*3*/ virtual HRESULT STDMETHODCALLTYPE Reserved3() = 0;
-/*4*/ virtual HRESULT STDMETHODCALLTYPE Reserved4() = 0;
-/*5*/ virtual HRESULT STDMETHODCALLTYPE Reserved5() = 0;
-/*6*/ virtual HRESULT STDMETHODCALLTYPE Reserved6() = 0;
-// E_INVALIDARG for a null record.
-/*7*/ virtual HRESULT STDMETHODCALLTYPE Report(DWORD reportId, const EJDataReportRecord* record) = 0;
-ZV_INTERFACE_END
+// placeholders that keep it at its position. Report: E_INVALIDARG for a null record.
+#define ZV_METHODS_IEJDataReportService(X, I)                                                      \
+  ZV_SLOT(X, I, 1)                                                                                  \
+  ZV_SLOT(X, I, 2)                                                                                  \
+  ZV_SLOT(X, I, 3)                                                                                  \
+  ZV_SLOT(X, I, 4)                                                                                  \
+  ZV_SLOT(X, I, 5)                                                                                  \
+  ZV_SLOT(X, I, 6)                                                                                  \
+  X(HRESULT, Report, (DWORD reportId, const EJDataReportRecord* record), (reportId, record))
+ZV_DECLARE_INTERFACE(IEJDataReportService, IUnknown, "D4D42346-88C6-4A36-AB71-BD35606F60D9",
+                     ZV_METHODS_IEJDataReportService)

@@ -107,7 +107,7 @@ struct POINTL {
 
 
 // The UI object: life cycle, layout metadata and the object's own element.
-#define ZV_METHODS_ILWObject(X)                                                             \
+#define ZV_METHODS_ILWObject(X, I)                                                             \
   /* 1: the object's initialisation under its parent */                                    \
   X(HRESULT, Initialize, (IUnknown * parent, LONG_PTR value), (parent, value))             \
   /* 2: the object's teardown before its final release (the framework calls it) */        \
@@ -120,18 +120,18 @@ struct POINTL {
   X(HRESULT, CreateFromLayout, (IUnknown * parent, DWORD flag), (parent, flag))            \
   /* 6: makes outer the object the framework hands out and calls (null detaches) */         \
   X(HRESULT, AttachOuter, (IUnknown * outer), (outer))                                     \
-  X(HRESULT, Obj_Reserved7, (), ())                                                        \
-  X(HRESULT, Obj_Reserved8, (), ())                                                        \
-  X(HRESULT, Obj_Reserved9, (), ())                                                        \
-  X(HRESULT, Obj_Reserved10, (), ())                                                       \
-  X(HRESULT, Obj_Reserved11, (), ())                                                       \
-  X(HRESULT, Obj_Reserved12, (), ())                                                       \
+  ZV_SLOT(X, I, 7)                                                        \
+  ZV_SLOT(X, I, 8)                                                        \
+  ZV_SLOT(X, I, 9)                                                        \
+  ZV_SLOT(X, I, 10)                                                       \
+  ZV_SLOT(X, I, 11)                                                       \
+  ZV_SLOT(X, I, 12)                                                       \
   /* 13: the object's own element (what find-by-name and layouts start from) */             \
   X(HRESULT, GetElement, (ILWElementOps * *out), (out))
 ZV_DECLARE_INTERFACE(ILWObject, IUnknown, "0BFBD0C8-507B-46DC-BC8C-D68AF3BAF298", ZV_METHODS_ILWObject)
 
 // The element's tree, geometry, state and text.
-#define ZV_METHODS_ILWElementOps(X)                                                         \
+#define ZV_METHODS_ILWElementOps(X, I)                                                         \
   X(HRESULT, GetName, (BSTR * out), (out))                                                 \
   X(HRESULT, SetName, (LPCWSTR name), (name))                                              \
   X(HRESULT, GetKind, (BSTR * out), (out))                                                 \
@@ -166,7 +166,7 @@ ZV_DECLARE_INTERFACE(ILWObject, IUnknown, "0BFBD0C8-507B-46DC-BC8C-D68AF3BAF298"
 ZV_DECLARE_INTERFACE(ILWElementOps, IUnknown, "A5DFF81A-B003-4967-A286-87EB38041C7C", ZV_METHODS_ILWElementOps)
 
 // The element's view: the identity that event keys are formed from.
-#define ZV_METHODS_ILWElementView(X)                                                        \
+#define ZV_METHODS_ILWElementView(X, I)                                                        \
   X(HRESULT, GetViewObject, (ILWObject * *out), (out))                                     \
   X(HRESULT, Invalidate, (), ())
 ZV_DECLARE_INTERFACE(ILWElementView, IUnknown, "A1767715-E4D9-464D-B62A-57142C58B9EE", ZV_METHODS_ILWElementView)
@@ -174,13 +174,13 @@ ZV_DECLARE_INTERFACE(ILWElementView, IUnknown, "A1767715-E4D9-464D-B62A-57142C58
 // The element's message handler: called for each message addressed to the element or
 // bubbling up from a descendant (source). The default delivers the message to the sinks
 // advised on the element; 0 means "not handled" and lets the message go on upwards.
-#define ZV_METHODS_ILWElementPart4(X)                                                       \
+#define ZV_METHODS_ILWElementPart4(X, I)                                                       \
   X(LRESULT, HandleMessage, (ILWObject * source, LWMsgRecord * msg, LONG_PTR * a, LONG_PTR * b, DWORD_PTR c), \
     (source, msg, a, b, c))
 ZV_DECLARE_INTERFACE(ILWElementPart4, IUnknown, "9294FFA1-C82F-22B5-382C-AA0C9FC6299C", ZV_METHODS_ILWElementPart4)
 
 // The element's message source: where message sinks are advised.
-#define ZV_METHODS_ILWElementPart12(X)                                                      \
+#define ZV_METHODS_ILWElementPart12(X, I)                                                      \
   X(HRESULT, AdviseMessages, (ILWElementMsgSink * sink), (sink))                           \
   X(HRESULT, UnadviseMessages, (ILWElementMsgSink * sink), (sink))
 ZV_DECLARE_INTERFACE(ILWElementPart12, IUnknown, "85675A56-F6F5-4D26-8334-888FF31DDE43", ZV_METHODS_ILWElementPart12)
@@ -188,31 +188,31 @@ ZV_DECLARE_INTERFACE(ILWElementPart12, IUnknown, "85675A56-F6F5-4D26-8334-888FF3
 // The element's event handler: called for each event raised on the element. The default
 // draws the element's look for a draw event and delivers every event to the sinks
 // advised on it for that id. result receives the handler's answer (0 by default).
-#define ZV_METHODS_ILWElementPart16(X)                                                      \
+#define ZV_METHODS_ILWElementPart16(X, I)                                                      \
   X(HRESULT, HandleEvent, (ILWObject * source, LONG id, IRZData * arg, LWEventRecord * record, LRESULT * result), \
     (source, id, arg, record, result))
 ZV_DECLARE_INTERFACE(ILWElementPart16, IUnknown, "24A92AD1-D975-4DA9-91B8-9E9DA9EA9C3B", ZV_METHODS_ILWElementPart16)
 
 // The element event source: event sinks by id, and the operation through which a control
 // raises its own element event (id, data) to its listeners.
-#define ZV_METHODS_ILWElementPart20(X)                                                      \
+#define ZV_METHODS_ILWElementPart20(X, I)                                                      \
   /* 1: delivers event id of this element to sink (once per pair) */                        \
   X(HRESULT, AdviseEvent, (LONG id, ILWElementEventSink * sink), (id, sink))               \
   /* 2: the same for the ids first..last */                                                 \
   X(HRESULT, AdviseEventRange, (LONG first, LONG last, ILWElementEventSink * sink), (first, last, sink)) \
   /* 3: withdraws sink from every id */                                                     \
   X(HRESULT, UnadviseEvents, (ILWElementEventSink * sink), (sink))                         \
-  X(HRESULT, Src_Reserved4, (), ())                                                        \
-  X(HRESULT, Src_Reserved5, (), ())                                                        \
-  X(HRESULT, Src_Reserved6, (), ())                                                        \
-  X(HRESULT, Src_Reserved7, (), ())                                                        \
-  X(HRESULT, Src_Reserved8, (), ())                                                        \
-  X(HRESULT, Src_Reserved9, (), ())                                                        \
-  X(HRESULT, Src_Reserved10, (), ())                                                       \
-  X(HRESULT, Src_Reserved11, (), ())                                                       \
-  X(HRESULT, Src_Reserved12, (), ())                                                       \
-  X(HRESULT, Src_Reserved13, (), ())                                                       \
-  X(HRESULT, Src_Reserved14, (), ())                                                       \
+  ZV_SLOT(X, I, 4)                                                        \
+  ZV_SLOT(X, I, 5)                                                        \
+  ZV_SLOT(X, I, 6)                                                        \
+  ZV_SLOT(X, I, 7)                                                        \
+  ZV_SLOT(X, I, 8)                                                        \
+  ZV_SLOT(X, I, 9)                                                        \
+  ZV_SLOT(X, I, 10)                                                       \
+  ZV_SLOT(X, I, 11)                                                       \
+  ZV_SLOT(X, I, 12)                                                       \
+  ZV_SLOT(X, I, 13)                                                       \
+  ZV_SLOT(X, I, 14)                                                       \
   /* 15: raises event id with arg on this element (its handler, then its sinks) */          \
   X(HRESULT, RaiseEvent, (LONG id, IRZData * arg), (id, arg))
 ZV_DECLARE_INTERFACE(ILWElementPart20, IUnknown, "6CCBBC7B-5C0A-49AA-B199-6733FDCD7DD4", ZV_METHODS_ILWElementPart20)
@@ -222,19 +222,19 @@ ZV_DECLARE_INTERFACE(ILWElementPart20, IUnknown, "6CCBBC7B-5C0A-49AA-B199-6733FD
 
 // 1: element event (id, element as the framework hands it out, argument bag or null);
 // 2: named element event.
-#define ZV_METHODS_ILWElementEventSink(X)                                                   \
+#define ZV_METHODS_ILWElementEventSink(X, I)                                                   \
   X(HRESULT, OnElementEvent, (LONG id, ILWObject * element, IRZData * arg), (id, element, arg)) \
   X(HRESULT, OnNamedElementEvent, (LPCWSTR name, ILWObject * element, IRZData * arg), (name, element, arg))
 ZV_DECLARE_INTERFACE(ILWElementEventSink, IUnknown, "392DE64C-1276-409C-B405-27B88A3653E2",
                      ZV_METHODS_ILWElementEventSink)
 
 // 1: the element is being destroyed (after its 4098 event); it is still valid during the call.
-#define ZV_METHODS_ILWElementDestroyedSink(X) X(HRESULT, OnElementDestroyed, (ILWObject * element), (element))
+#define ZV_METHODS_ILWElementDestroyedSink(X, I) X(HRESULT, OnElementDestroyed, (ILWObject * element), (element))
 ZV_DECLARE_INTERFACE(ILWElementDestroyedSink, IUnknown, "E411EB60-CFA9-4665-9524-5A7ABAC0573E",
                      ZV_METHODS_ILWElementDestroyedSink)
 
 // 1: element message (source element, record, three values); non-zero = handled.
-#define ZV_METHODS_ILWElementMsgSink(X)                                                     \
+#define ZV_METHODS_ILWElementMsgSink(X, I)                                                     \
   X(LRESULT, OnElementMessage, (ILWObject * element, LWMsgRecord * msg, LONG_PTR * a, LONG_PTR * b, DWORD_PTR c), \
     (element, msg, a, b, c))
 ZV_DECLARE_INTERFACE(ILWElementMsgSink, IUnknown, "4F1B9E62-9C89-4108-80CA-E92F9DF2A2A0", ZV_METHODS_ILWElementMsgSink)
@@ -244,7 +244,7 @@ ZV_DECLARE_INTERFACE(ILWElementMsgSink, IUnknown, "4F1B9E62-9C89-4108-80CA-E92F9
 
 // A control's extension: one method with three arguments, which the control maps to its
 // own operation of the same arguments.
-#define ZV_METHODS_ILWControlExt(X)                                                         \
+#define ZV_METHODS_ILWControlExt(X, I)                                                         \
   X(HRESULT, ExtCall, (DWORD op, LONG_PTR a, LONG_PTR b), (op, a, b))
 ZV_DECLARE_INTERFACE(ILWControlExt, IUnknown, "6AD9DE48-EFF6-4432-B542-339A62B03E5E", ZV_METHODS_ILWControlExt)
 
@@ -264,18 +264,19 @@ virtual HRESULT STDMETHODCALLTYPE ResetSettings() = 0;
 ZV_INTERFACE_END
 
 // The host's base interface of item data.
-ZV_INTERFACE(ILWItemData, IUnknown, "A574A44E-0999-44B6-9C8A-40CC6FFE86A2")
-ZV_INTERFACE_END
+#define ZV_METHODS_ILWItemData(X, I)
+ZV_DECLARE_INTERFACE(ILWItemData, IUnknown, "A574A44E-0999-44B6-9C8A-40CC6FFE86A2", ZV_METHODS_ILWItemData)
 
-// Item data of two 32-bit values.
-ZV_INTERFACE(IValuePair, ILWItemData, "3908653D-62AC-4D10-894F-16AD60C2DF28")
-/*1*/ virtual HRESULT STDMETHODCALLTYPE Reserved1(DWORD a, DWORD b) = 0;
-/*2*/ virtual HRESULT STDMETHODCALLTYPE GetFirst(DWORD* out) = 0;
-/*3*/ virtual HRESULT STDMETHODCALLTYPE GetSecond(DWORD* out) = 0;
-/*4*/ virtual HRESULT STDMETHODCALLTYPE Reserved4(DWORD a, DWORD b, DWORD c) = 0;
-/*5*/ virtual HRESULT STDMETHODCALLTYPE SetFirst(DWORD value) = 0;
-/*6*/ virtual HRESULT STDMETHODCALLTYPE SetSecond(DWORD value) = 0;
-ZV_INTERFACE_END
+// Item data of two 32-bit values; positions 1 and 4 take two and three values and serve
+// nothing.
+#define ZV_METHODS_IValuePair(X, I)                                \
+  ZV_SLOT_ARGS(X, I, 1, (DWORD a, DWORD b), (a, b))                \
+  X(HRESULT, GetFirst, (DWORD * out), (out))                       \
+  X(HRESULT, GetSecond, (DWORD * out), (out))                      \
+  ZV_SLOT_ARGS(X, I, 4, (DWORD a, DWORD b, DWORD c), (a, b, c))    \
+  X(HRESULT, SetFirst, (DWORD value), (value))                     \
+  X(HRESULT, SetSecond, (DWORD value), (value))
+ZV_DECLARE_INTERFACE(IValuePair, ILWItemData, "3908653D-62AC-4D10-894F-16AD60C2DF28", ZV_METHODS_IValuePair)
 
 // ---------------------------------------------------------------------------------------
 // Element kinds. A kind interface is answered only by elements of that kind (and by the
@@ -349,7 +350,7 @@ constexpr INT SW_HIDE = 0;
 constexpr INT SW_SHOW = 5;
 constexpr INT SW_RESTORE = 9;
 
-#define ZV_METHODS_ILWWindowCore(X)                                                         \
+#define ZV_METHODS_ILWWindowCore(X, I)                                                         \
   /* 1: makes the native window (once); the window then reports its messages */            \
   X(HRESULT, CreateWnd, (HWND parent, const RECT* rect, DWORD style), (parent, rect, style)) \
   X(HRESULT, ShowWnd, (INT command), (command))                                            \
@@ -363,12 +364,12 @@ constexpr INT SW_RESTORE = 9;
 ZV_DECLARE_INTERFACE(ILWWindowCore, IUnknown, "5EF9D731-6286-480C-9084-7EED19371A70", ZV_METHODS_ILWWindowCore)
 
 // Pop-up-like windows: shown at an owner element, closed when they lose the focus.
-#define ZV_METHODS_ILWPopupWindow(X)                                                        \
+#define ZV_METHODS_ILWPopupWindow(X, I)                                                        \
   X(HRESULT, PopupAt, (IUnknown * owner, const RECT* screenRect), (owner, screenRect))     \
   X(HRESULT, ClosePopup, (), ())
 ZV_DECLARE_INTERFACE(ILWPopupWindow, IUnknown, "AC027D52-3C6B-4F51-8BEB-771B6A1C8166", ZV_METHODS_ILWPopupWindow)
 
-#define ZV_METHODS_ILWWindow(X)                                                             \
+#define ZV_METHODS_ILWWindow(X, I)                                                             \
   X(HRESULT, DoModal, (HWND owner, LONG * result), (owner, result))                        \
   X(HRESULT, EndModal, (LONG result), (result))
 // A window's own interface may declare a DoModal of other arguments (the message box
@@ -383,19 +384,19 @@ ZV_DECLARE_INTERFACE(ILWWindow, IUnknown, "4FF1A1C0-C91E-4322-A068-77DA38B1C3D4"
 #pragma clang diagnostic pop
 #endif
 
-#define ZV_METHODS_ILWWindowBase(X)                                                         \
+#define ZV_METHODS_ILWWindowBase(X, I)                                                         \
   X(HRESULT, GetRootElement, (ILWObject * *out), (out))                                    \
   X(HRESULT, CenterWindow, (HWND relativeTo), (relativeTo))
 ZV_DECLARE_INTERFACE(ILWWindowBase, IUnknown, "070D8469-C7A1-489A-ADCD-B234CE528731", ZV_METHODS_ILWWindowBase)
 
-#define ZV_METHODS_ILWWindowPart28(X) X(HRESULT, SetWndOpacity, (BYTE alpha), (alpha))
+#define ZV_METHODS_ILWWindowPart28(X, I) X(HRESULT, SetWndOpacity, (BYTE alpha), (alpha))
 ZV_DECLARE_INTERFACE(ILWWindowPart28, IUnknown, "A0628F96-C08C-476B-BECF-9CF312CAA06C", ZV_METHODS_ILWWindowPart28)
 
-#define ZV_METHODS_ILWWindowPart32(X) X(HRESULT, FlashWnd, (BOOL invert), (invert))
+#define ZV_METHODS_ILWWindowPart32(X, I) X(HRESULT, FlashWnd, (BOOL invert), (invert))
 ZV_DECLARE_INTERFACE(ILWWindowPart32, IUnknown, "13AA29E1-06B3-4A5F-9647-B40E620B0CF5", ZV_METHODS_ILWWindowPart32)
 
 // The OLE drop target, as windows answer it.
-#define ZV_METHODS_IDropTarget(X)                                                           \
+#define ZV_METHODS_IDropTarget(X, I)                                                           \
   X(HRESULT, DragEnter, (IDataObject * data, DWORD keys, POINTL pt, DWORD * effect), (data, keys, pt, effect)) \
   X(HRESULT, DragOver, (DWORD keys, POINTL pt, DWORD * effect), (keys, pt, effect))        \
   X(HRESULT, DragLeave, (), ())                                                            \
@@ -407,7 +408,7 @@ ZV_DECLARE_INTERFACE(IDropTarget, IUnknown, "00000122-0000-0000-C000-00000000004
 //  1. GetHostWindow: the window the element is shown in (one reference);
 //  2. AttachLayout: attaches an extension layout object (the element keeps it);
 //  3, 4. the element's two refresh operations: its layout, then its extensions.
-#define ZV_METHODS_IExtensionHost(X)                      \
+#define ZV_METHODS_IExtensionHost(X, I)                      \
   X(HRESULT, GetHostWindow, (IUnknown * *out), (out))     \
   X(HRESULT, AttachLayout, (IUnknown * layout), (layout)) \
   X(HRESULT, RefreshLayout, (), ())                       \
@@ -420,14 +421,14 @@ ZV_DECLARE_INTERFACE(IExtensionHost, IUnknown, "B8823205-8277-432E-A8EC-32AFBF58
 // A style over a range of a text element's characters (a link look, for example). The
 // host makes it (class = interface = its IID, through the plug-in core); AttachTo gives
 // it to a text element, which keeps it.
-ZV_INTERFACE(ILWTextStyle, IUnknown, "6C75C0AE-217A-41AE-8BB0-05E0C300C84E")
-virtual HRESULT STDMETHODCALLTYPE LoadThemeStyle(LPCWSTR themeStyle) = 0;
-virtual HRESULT STDMETHODCALLTYPE SetStyleName(LPCWSTR name) = 0;
-virtual HRESULT STDMETHODCALLTYPE Enable(BOOL on) = 0;
-// Characters first..last (both included) of the element's text.
-virtual HRESULT STDMETHODCALLTYPE SetRange(LONG first, LONG last) = 0;
-virtual HRESULT STDMETHODCALLTYPE AttachTo(IUnknown* textElement) = 0;
-ZV_INTERFACE_END
+// SetRange: characters first..last (both included) of the element's text.
+#define ZV_METHODS_ILWTextStyle(X, I)                                  \
+  X(HRESULT, LoadThemeStyle, (LPCWSTR themeStyle), (themeStyle))       \
+  X(HRESULT, SetStyleName, (LPCWSTR name), (name))                     \
+  X(HRESULT, Enable, (BOOL on), (on))                                  \
+  X(HRESULT, SetRange, (LONG first, LONG last), (first, last))         \
+  X(HRESULT, AttachTo, (IUnknown * element), (element))
+ZV_DECLARE_INTERFACE(ILWTextStyle, IUnknown, "6C75C0AE-217A-41AE-8BB0-05E0C300C84E", ZV_METHODS_ILWTextStyle)
 
 // ---------------------------------------------------------------------------------------
 // Pop-up menus

@@ -306,12 +306,6 @@ class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementV
     outer = newOuter;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Obj_Reserved7() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Obj_Reserved8() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Obj_Reserved9() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Obj_Reserved10() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Obj_Reserved11() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Obj_Reserved12() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetElement(ILWElementOps** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -464,20 +458,6 @@ class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementV
     return S_OK;
   }
 
-  // IDispatch: the framework's elements carry no type information.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-
   // ILWElementPart4: the default message handling.
   LRESULT STDMETHODCALLTYPE HandleMessage(ILWObject* source, LWMsgRecord* msg, LONG_PTR* a, LONG_PTR* b,
                                           DWORD_PTR c) override {
@@ -546,17 +526,6 @@ class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementV
     std::erase_if(eventSinks, [&](const EventSink& s) { return s.sink.Get() == sink; });
     return before == eventSinks.size() ? S_FALSE : S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Src_Reserved4() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved5() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved6() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved7() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved8() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved9() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved10() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved11() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved12() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved13() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Src_Reserved14() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE RaiseEvent(LONG id, IRZData* arg) override {
     Record("ILWElementPart20::RaiseEvent", std::to_string(id));
     return RaiseOn(this, id, arg, nullptr);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "com/Com.h"
+#include "com/MethodList.h"
 
-ZV_INTERFACE(ILWReportEvt, IUnknown, "419029C6-A178-4BCF-A2A6-7B45FDAE71C1")
-virtual HRESULT STDMETHODCALLTYPE OnReport(LPCWSTR id) = 0;
-ZV_INTERFACE_END
+#define ZV_METHODS_ILWReportEvt(X, I) X(HRESULT, OnReport, (LPCWSTR id), (id))
+ZV_DECLARE_INTERFACE(ILWReportEvt, IUnknown, "419029C6-A178-4BCF-A2A6-7B45FDAE71C1", ZV_METHODS_ILWReportEvt)

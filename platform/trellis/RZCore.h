@@ -3,6 +3,7 @@
 #pragma once
 
 #include "com/Com.h"
+#include "com/MethodList.h"
 #include "trellis/RZData.h"
 
 // One registration of the registry: the object registered for an interface.
@@ -37,15 +38,13 @@ ZV_INTERFACE_END
 // Callback of a request keyed by the caller: (code, key, bag). Codes: -2 success,
 // -3 failure, -4 refused before the request was accepted, -5 time-out, -6 verification
 // cancelled by the user.
-ZV_INTERFACE(IRZCallbackKey, IUnknown, "44026A74-80D4-4C97-9227-F27EC43D5C0E")
-virtual HRESULT STDMETHODCALLTYPE OnCallback(LONG code, DWORD key, IRZData* bag) = 0;
-ZV_INTERFACE_END
+#define ZV_METHODS_IRZCallbackKey(X, I) X(HRESULT, OnCallback, (LONG code, DWORD key, IRZData * bag), (code, key, bag))
+ZV_DECLARE_INTERFACE(IRZCallbackKey, IUnknown, "44026A74-80D4-4C97-9227-F27EC43D5C0E", ZV_METHODS_IRZCallbackKey)
 
-ZV_INTERFACE(IRZDataCallback, IUnknown, "D6B6842B-C5CA-4516-A4A2-3C90C5FD4C44")
-virtual HRESULT STDMETHODCALLTYPE OnDataCallback(LONG code, IRZData* bag) = 0;
-ZV_INTERFACE_END
+// Callback of a request without a key: (code, bag), the same codes.
+#define ZV_METHODS_IRZDataCallback(X, I) X(HRESULT, OnDataCallback, (LONG code, IRZData * bag), (code, bag))
+ZV_DECLARE_INTERFACE(IRZDataCallback, IUnknown, "D6B6842B-C5CA-4516-A4A2-3C90C5FD4C44", ZV_METHODS_IRZDataCallback)
 
 // The timer callback of RZTimer.
-ZV_INTERFACE(IRZTimerCallback, IUnknown, "5B8E2F14-C3A7-4D69-8E21-9F0A6B4C7D3E")
-virtual HRESULT STDMETHODCALLTYPE OnTimer(DWORD id) = 0;
-ZV_INTERFACE_END
+#define ZV_METHODS_IRZTimerCallback(X, I) X(HRESULT, OnTimer, (DWORD id), (id))
+ZV_DECLARE_INTERFACE(IRZTimerCallback, IUnknown, "5B8E2F14-C3A7-4D69-8E21-9F0A6B4C7D3E", ZV_METHODS_IRZTimerCallback)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "com/Com.h"
+#include "com/MethodList.h"
 #include "trellis/RZCore.h"
 #include "trellis/RZData.h"
 
@@ -32,10 +33,11 @@ inline constexpr GUID VerifyCodePrompt = MakeGuid("379A32C2-4B20-4D86-9BE6-1FFD9
 // Reply through replySink: OnCallback(-2, key, {"cResult" BYTE}) with cResult 0
 // published, 104 or 105 a verification code is required ("bufVarified" then holds the
 // UTF-8 address of the code picture), anything else refused; -3 failed; -5 timed out.
-ZV_INTERFACE(IZVPublishService, IUnknown, "7D7BF455-CEC4-4654-A0C1-B6C48DDFFFEF")
-// A negative result: nothing was sent and no reply will come.
-/*1*/ virtual HRESULT STDMETHODCALLTYPE Publish(IRZData* request, IRZCallbackKey* replySink) = 0;
-ZV_INTERFACE_END
+//
+// Publish: a negative result means nothing was sent and no reply will come.
+#define ZV_METHODS_IZVPublishService(X, I) \
+  X(HRESULT, Publish, (IRZData * request, IRZCallbackKey * replySink), (request, replySink))
+ZV_DECLARE_INTERFACE(IZVPublishService, IUnknown, "7D7BF455-CEC4-4654-A0C1-B6C48DDFFFEF", ZV_METHODS_IZVPublishService)
 
 // The core's picture upload service, fetched anew for each use.
 //
@@ -43,37 +45,41 @@ ZV_INTERFACE_END
 // the request key the reply will carry. Reply: OnCallback(code, key, {"arrUploadResult":
 // one bag per item {"strImageFullPath", "strRetUrl", "strRetMsg", "iRetCode" LONG}})
 // with code -2 uploaded, -5 timed out, anything else failed.
-ZV_INTERFACE(IZVImageUploadService, IUnknown, "2CCD0349-D5DE-4E08-89EF-EDC514BA7CD4")
-// A negative result: nothing was sent and no reply will come.
-/*1*/ virtual HRESULT STDMETHODCALLTYPE UploadImages(IRZArray* items, IRZCallbackKey* replySink, DWORD* key) = 0;
-ZV_INTERFACE_END
+//
+// UploadImages: a negative result means nothing was sent and no reply will come.
+#define ZV_METHODS_IZVImageUploadService(X, I) \
+  X(HRESULT, UploadImages, (IRZArray * items, IRZCallbackKey * replySink, DWORD * key), (items, replySink, key))
+ZV_DECLARE_INTERFACE(IZVImageUploadService, IUnknown, "2CCD0349-D5DE-4E08-89EF-EDC514BA7CD4",
+                     ZV_METHODS_IZVImageUploadService)
 
 // The verification-code prompt: one object per verification. SetVerifyInfo runs the
 // prompt modally; DoModal then gives its result, GetSign and GetVerifyCode the two
 // buffers that go back to the service with the repeated request.
-ZV_INTERFACE(IVerifyCodePrompt, IUnknown, "379A32C2-4B20-4D86-9BE6-1FFD91AF4C05")
-// pictureUrl: the address of the code picture; owner: the element that owns the prompt
-// (null for none). Returns once the user has closed the prompt; E_FAIL when it could
-// not be shown.
-/*1*/ virtual HRESULT STDMETHODCALLTYPE SetVerifyInfo(LPCWSTR pictureUrl, ILWObject* owner) = 0;
-// Non-zero when the user confirmed a code; 0 after cancelling or closing (or when the
-// prompt was never shown).
-/*2*/ virtual LONG STDMETHODCALLTYPE DoModal() = 0;
-// New buffers with one reference: the signature (the cookie value that came with the
-// picture) and the typed code, UTF-8 without a terminating zero. E_INVALIDARG for a null
-// out.
-/*3*/ virtual HRESULT STDMETHODCALLTYPE GetSign(IRZBuffer** out) = 0;
-/*4*/ virtual HRESULT STDMETHODCALLTYPE GetVerifyCode(IRZBuffer** out) = 0;
-ZV_INTERFACE_END
+//  1. SetVerifyInfo(pictureUrl, owner): pictureUrl is the address of the code picture,
+//     owner the element that owns the prompt (null for none). Returns once the user has
+//     closed the prompt; E_FAIL when it could not be shown.
+//  2. DoModal: non-zero when the user confirmed a code; 0 after cancelling or closing (or
+//     when the prompt was never shown).
+//  3, 4. GetSign, GetVerifyCode: new buffers with one reference: the signature (the
+//     cookie value that came with the picture) and the typed code, UTF-8 without a
+//     terminating zero. E_INVALIDARG for a null out.
+#define ZV_METHODS_IVerifyCodePrompt(X, I)                                                   \
+  X(HRESULT, SetVerifyInfo, (LPCWSTR pictureUrl, ILWObject * owner), (pictureUrl, owner)) \
+  X(LONG, DoModal, (), ())                                                                 \
+  X(HRESULT, GetSign, (IRZBuffer * *out), (out))                                           \
+  X(HRESULT, GetVerifyCode, (IRZBuffer * *out), (out))
+ZV_DECLARE_INTERFACE(IVerifyCodePrompt, IUnknown, "379A32C2-4B20-4D86-9BE6-1FFD91AF4C05", ZV_METHODS_IVerifyCodePrompt)
 
 // The code-picture downloader: fetches one picture at a time and tells every callback
 // registered for a request's key. Results: OnCallback(-2, key, {"strPicPath",
 // "strEncryptKey"}) for a stored picture, OnCallback(-3, key, {"dwKey"}) for a failure.
-ZV_INTERFACE(IVerifyCodePicDownload, IUnknown, "C717CE59-BD0D-4228-A4AD-46CFE5613F02")
-// Queues the picture at address under key for callback; a key already queued is
-// ignored, callback included. Always S_OK.
-/*1*/ virtual HRESULT STDMETHODCALLTYPE DownloadPic(LPCWSTR address, DWORD key, IRZCallbackKey* callback) = 0;
-// Removes callback from every key (one release per key where it stood); keys left
-// without callbacks are dropped. E_FAIL for a null callback.
-/*2*/ virtual HRESULT STDMETHODCALLTYPE RemoveCallback(IRZCallbackKey* callback) = 0;
-ZV_INTERFACE_END
+//  1. DownloadPic(address, key, callback): queues the picture at address under key for
+//     callback; a key already queued is ignored, callback included. Always S_OK.
+//  2. RemoveCallback(callback): removes callback from every key (one release per key
+//     where it stood); keys left without callbacks are dropped. E_FAIL for a null
+//     callback.
+#define ZV_METHODS_IVerifyCodePicDownload(X, I)                                                                \
+  X(HRESULT, DownloadPic, (LPCWSTR address, DWORD key, IRZCallbackKey * callback), (address, key, callback)) \
+  X(HRESULT, RemoveCallback, (IRZCallbackKey * callback), (callback))
+ZV_DECLARE_INTERFACE(IVerifyCodePicDownload, IUnknown, "C717CE59-BD0D-4228-A4AD-46CFE5613F02",
+                     ZV_METHODS_IVerifyCodePicDownload)

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "Scenario.h"
 #include "coreaid/standin/CoreAidStandin.h"
 #include "ejbase/ShareExtPoints.h"
+#include "host/HostKit.h"
 #include "host/HostWorld.h"
 #include "host/LoopbackHttpServer.h"
-#include "host/ModuleLoader.h"
-#include "host/fakes/PublishFakes.h"
+#include "host/fakes/ZelvoFakes.h"
 #include "lw/standin/LWStandin.h"
 #include "trellis/FS.h"
 #include "zelvo/standin/ZelvoStandin.h"
@@ -27,9 +28,9 @@ constexpr char16_t kPicturePath[] = u"UserDataImage:chat\\sent-picture.jpg";
 constexpr char16_t kUploadedUrl[] = u"http://pic.zelvo.invalid/large/sent-picture.jpg";
 constexpr char kTypedCode[] = "k7m2";
 
-std::string Utf8(std::u16string_view text) { return Util::Convert::Utf16ToUtf8(text).str(); }
-std::u16string Utf16(const std::string& text) { return Util::Convert::Utf8ToUtf16(text).str(); }
-void Step(int n, const char* what) { std::printf("\n%d. %s\n", n, what); }
+using host::Utf16;
+using host::Utf8;
+using zvhost::Step;
 
 // The host's callback of the share: keeps each outcome.
 class CShareOutcome : public com::ComObject<IRZDataCallback> {
@@ -49,19 +50,7 @@ class CShareOutcome : public com::ComObject<IRZDataCallback> {
 };
 
 std::size_t BufferSize(IRZData* bag, LPCWSTR key) {
-  ComPtr<IRZBuffer> buffer;
-  DWORD size = 0;
-  if (bag && SUCCEEDED(bag->GetBuffer(key, buffer.ReleaseAndGetAddressOf())) && buffer) buffer->GetSize(&size);
-  return size;
-}
-std::string BufferText(IRZData* bag, LPCWSTR key) {
-  ComPtr<IRZBuffer> buffer;
-  DWORD size = 0;
-  BYTE* data = nullptr;
-  if (!bag || FAILED(bag->GetBuffer(key, buffer.ReleaseAndGetAddressOf())) || !buffer) return {};
-  buffer->GetSize(&size);
-  buffer->GetData(&data);
-  return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+  return host::BufferOf(bag, key).value_or(std::vector<BYTE>{}).size();
 }
 void PrintPost(IRZData* bag) {
   BYTE type = 0;
@@ -100,14 +89,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 }
 
 bool RunShare(host::HostWorld& world, bool cancel) {
-  bool ok = true;
-  auto check = [&ok](bool good, const char* failure) {
-    if (!good) {
-      std::printf("   FAILED: %s\n", failure);
-      ok = false;
-    }
-    return good;
-  };
+  zvhost::Checks check;
 
   // The host's side: the core's services, the user, the picture, the code server.
   host::LoopbackHttpServer server;
@@ -219,7 +201,7 @@ bool RunShare(host::HostWorld& world, bool cancel) {
         PrintPost(resent);
         const bool sameBag = publisher->Published()[1].bag == publisher->Published()[0].bag;
         const bool carries =
-            BufferText(resent, u"bufVarified") == kTypedCode && BufferText(resent, u"bufSign") == "5f3a9c0e1b";
+            host::BufferText(resent, u"bufVarified") == kTypedCode && host::BufferText(resent, u"bufSign") == "5f3a9c0e1b";
         std::printf("   the same request bag: %s; it carries the typed code and the picture's cookie value: %s\n",
                     sameBag ? "yes" : "no", carries ? "yes" : "no");
         check(sameBag && carries, "the resend does not carry the code and the cookie");
@@ -242,7 +224,7 @@ bool RunShare(host::HostWorld& world, bool cancel) {
   LWStandin::SetModalHandler(nullptr);
   publisher->Forget();
   uploader->Forget();
-  return ok;
+  return check.Ok();
 }
 
 }  // namespace
@@ -255,30 +237,5 @@ int RunPublishScenario(int argc, char** argv) {
   }
   std::printf("ZVMisc on the stand-in host: a chat picture shared to the microblog%s\n",
               options.cancel ? " (the user cancels the verification code)" : "");
-  host::ModuleLoader loader(options.module);
-  if (!loader.IsLoaded()) {
-    std::printf("   could not load %s: %s\n", options.module.c_str(), loader.Error().c_str());
-    return 1;
-  }
-  std::printf("   the host loaded %s\n", options.module.c_str());
-  bool ok = true;
-  {
-    host::HostWorld world(loader.Entry());
-    ok = RunShare(world, options.cancel);
-
-    Step(7, "The host shuts the plug-in down");
-    world.Shutdown();
-    const std::string leftovers = world.LeftoverReferences();
-    std::printf("   left behind in the host: %s\n", leftovers.empty() ? "nothing" : leftovers.c_str());
-    if (!leftovers.empty()) ok = false;
-    const std::size_t windows = LWStandin::LiveObjectCount();
-    std::printf("   UI objects still alive: %zu\n", windows);
-    if (windows) ok = false;
-    LWStandin::Reset();
-  }
-  const HRESULT unload = loader.Entry().canUnloadNow();
-  std::printf("   DllCanUnloadNow: %s\n", unload == S_OK ? "S_OK" : "S_FALSE");
-  if (unload != S_OK) ok = false;
-  std::printf("\n%s\n", ok ? "All steps succeeded." : "A step failed.");
-  return ok ? 0 : 1;
+  return zvhost::RunInWorld(options.module, 7, [&](host::HostWorld& world) { return RunShare(world, options.cancel); });
 }

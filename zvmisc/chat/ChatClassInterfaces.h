@@ -26,24 +26,3 @@ constexpr BYTE kServiceType = 119;    // BYTE "cServiceType"
 constexpr DWORD kPageType = 20111;    // DWORD "dwPageType"
 constexpr BYTE kTempSessionType = 2;  // BYTE "cTempSessionType" of the host's session bags
 }  // namespace ZVChat
-
-// The type-information methods (IDispatch of dual interfaces, IProvideClassInfo): the
-// module carries no type library, so every one
-// fails with E_NOTIMPL. For classes that answer dual interfaces and IProvideClassInfo.
-#define ZV_NO_TYPE_INFO                                                                                             \
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {                                                \
-    if (count) *count = 0;                                                                                          \
-    return E_NOTIMPL;                                                                                               \
-  }                                                                                                                 \
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** out) override {                                     \
-    if (out) *out = nullptr;                                                                                        \
-    return E_NOTIMPL;                                                                                               \
-  }                                                                                                                 \
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }    \
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { \
-    return E_NOTIMPL;                                                                                               \
-  }                                                                                                                 \
-  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** out) override {                                                \
-    if (out) *out = nullptr;                                                                                        \
-    return E_NOTIMPL;                                                                                               \
-  }

@@ -16,7 +16,6 @@ class CChatFrameFactoryExtEntry
     : public CExtPointEntryBase<CChatFrameFactoryExtEntry, CChatFrameFactoryHandlerSink<CChatFrameFactoryExtEntry>> {
  public:
   CChatFrameFactoryExtEntry();
-  ~CChatFrameFactoryExtEntry() override;
 
   // Handler method 1: *out = a new CZVChatSession. E_INVALIDARG for a null out; E_FAIL
   // for a frame type that is not a microblog one or when the session cannot be made.
@@ -32,6 +31,7 @@ class CChatFrameFactoryExtEntry
   HRESULT OnChatFrameTabTitle(IUnknown* frameType, IRZData* data);
 
  private:
+  ~CChatFrameFactoryExtEntry() override;
   using TitleSink = CChatFrameFactoryEvtSink<CChatFrameFactoryExtEntry>;
   CHostEventSinkHolder<TitleSink> m_titleSink;
 };

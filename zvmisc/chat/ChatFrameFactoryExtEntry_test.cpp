@@ -1,6 +1,8 @@
 #include "chat/ChatFrameFactoryExtEntry.h"
 
-#include "chat/ChatWorldTest.h"
+#include "ChatWorldTest.h"
+#include "chat/ChatClassInterfaces.h"
+#include "module/ClassList.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ TEST_F(ChatFrameFactoryExtEntryTest, MakesTheSessionForAMicroblogFrameType) {
   ASSERT_TRUE(m_handler);
   ComPtr<IUnknown> session;
   EXPECT_EQ(m_handler->CreateChatSessionObject(m_frameType.Get(), 0, nullptr), E_INVALIDARG);
-  ComPtr<IUnknown> notMicroblog = Bag();
+  ComPtr<IUnknown> notMicroblog = host::NewBag();
   EXPECT_EQ(m_handler->CreateChatSessionObject(notMicroblog.Get(), 0, session.ReleaseAndGetAddressOf()), E_FAIL);
   ASSERT_EQ(m_handler->CreateChatSessionObject(m_frameType.Get(), 0, session.ReleaseAndGetAddressOf()), S_OK);
   EXPECT_TRUE(QueryAs<IZVLogicNotify>(session.Get()));
@@ -55,17 +57,17 @@ TEST_F(ChatFrameFactoryExtEntryTest, MakesTheFrameWithItsInitialisedPanelLogic) 
   ComPtr<IUnknown> frame;
   EXPECT_EQ(m_handler->CreateChatFrameObject(m_frameType.Get(), 7, nullptr), E_INVALIDARG);
   ASSERT_EQ(m_handler->CreateChatFrameObject(m_frameType.Get(), 7, frame.ReleaseAndGetAddressOf()), S_OK);
-  host::CChatFrameFake* fake = Chat().Last().frame.Get();
+  host::CChatFrameFake* fake = World().Last<host::CChatFrameFake>();
   ASSERT_TRUE(fake);
   EXPECT_EQ(frame.Get(), static_cast<IUnknown*>(static_cast<IChatFrame*>(fake)));
   EXPECT_TRUE(QueryAs<IChatFramePanelCtrlLogic>(fake->m_panel.Get())) << "the frame holds the module's panel logic";
-  host::CPanelLogicDefaultFake* panelDefault = Chat().Last().panelDefault.Get();
+  host::CPanelLogicDefaultFake* panelDefault = World().Last<host::CPanelLogicDefaultFake>();
   ASSERT_TRUE(panelDefault);
   EXPECT_EQ(panelDefault->FrameType(), m_frameType.Get());
   ASSERT_EQ(panelDefault->CallCount("Initialize"), 1u);
   EXPECT_EQ(panelDefault->Calls().back().args, "frameType, 7");
   frame.Reset();
-  Chat().Clear();
+  World().DropFakes();
 }
 
 TEST_F(ChatFrameFactoryExtEntryTest, AFrameThatCannotBeHandedOutFails) {
@@ -96,13 +98,13 @@ TEST_F(ChatFrameFactoryExtEntryTest, TabTitleIsTheNicknameOrTheBundleText) {
       ZelvoStandin::SetAccountInfo(kPeer, c.nick, u"combined", u"account");
     else
       ZelvoStandin::SetAccountInfo(kPeer, nullptr);
-    ComPtr<IRZData> data = Bag();
+    ComPtr<IRZData> data = host::NewBag();
     EXPECT_EQ(sink->OnChatFrameTabTitle(m_frameType.Get(), data.Get()), S_OK) << c.name;
     EXPECT_EQ(Util::Data::GetRZDataStr(data.Get(), u"strChatBoxTabUI_ShowName").str(), c.expected) << c.name;
   }
   EXPECT_EQ(sink->OnChatFrameTabTitle(m_frameType.Get(), nullptr), E_INVALIDARG);
-  ComPtr<IUnknown> notMicroblog = Bag();
-  EXPECT_EQ(sink->OnChatFrameTabTitle(notMicroblog.Get(), Bag().Get()), E_FAIL);
+  ComPtr<IUnknown> notMicroblog = host::NewBag();
+  EXPECT_EQ(sink->OnChatFrameTabTitle(notMicroblog.Get(), host::NewBag().Get()), E_FAIL);
 }
 
 TEST_F(ChatFrameFactoryExtEntryTest, TheEntryUnregistersItsTitleSinkAndItsHandlerGoesQuiet) {
@@ -111,7 +113,7 @@ TEST_F(ChatFrameFactoryExtEntryTest, TheEntryUnregistersItsTitleSinkAndItsHandle
   EXPECT_TRUE(World().Registrations(IID_OF(IChatFrameFactoryEvt)).empty());
   ComPtr<IUnknown> session;
   EXPECT_EQ(m_handler->CreateChatSessionObject(m_frameType.Get(), 0, session.ReleaseAndGetAddressOf()), E_UNEXPECTED);
-  EXPECT_EQ(sink->OnChatFrameTabTitle(m_frameType.Get(), Bag().Get()), E_UNEXPECTED);
+  EXPECT_EQ(sink->OnChatFrameTabTitle(m_frameType.Get(), host::NewBag().Get()), E_UNEXPECTED);
 }
 
 }  // namespace

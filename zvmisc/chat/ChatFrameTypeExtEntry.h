@@ -24,4 +24,7 @@ class CChatFrameTypeExtEntry
   // (one reference), given the microblog descriptor, type 2, the uin, the session bag,
   // the descriptor's GUID and the session-data holder.
   HRESULT CreateChatFrameType(DWORD uin, LONG kind, IRZData* data, IUnknown** out);
+
+ private:
+  ~CChatFrameTypeExtEntry() override = default;
 };

@@ -1,6 +1,8 @@
 #include "chat/ChatFrameTypeExtEntry.h"
 
-#include "chat/ChatWorldTest.h"
+#include "ChatWorldTest.h"
+#include "chat/ChatClassInterfaces.h"
+#include "module/ClassList.h"
 #include "zelvo/ZVChatInterfaces.h"
 #include "zelvo/Zelvo.h"
 
@@ -24,16 +26,16 @@ class ChatFrameTypeExtEntryTest : public ChatWorldTest {
 };
 
 TEST_F(ChatFrameTypeExtEntryTest, RecognisesMicroblogPeers) {
-  ComPtr<IRZData> hostSession = Bag();
+  ComPtr<IRZData> hostSession = host::NewBag();
   hostSession->SetByte(u"cServiceType", 119);
-  Chat().SessionInfoService()->SetSessionData(kPeer, 0, hostSession.Get());
-  ComPtr<IRZData> otherSession = Bag();
+  World().Last<host::CChatSessionInfoServiceFake>()->SetSessionData(kPeer, 0, hostSession.Get());
+  ComPtr<IRZData> otherSession = host::NewBag();
   otherSession->SetByte(u"cServiceType", 1);
-  Chat().SessionInfoService()->SetSessionData(kPeer + 1, 0, otherSession.Get());
+  World().Last<host::CChatSessionInfoServiceFake>()->SetSessionData(kPeer + 1, 0, otherSession.Get());
   ZelvoStandin::SetChatSessionExists(kPeer + 2, true);
 
   auto data = [](BYTE service, DWORD page) {
-    ComPtr<IRZData> bag = Bag();
+    ComPtr<IRZData> bag = host::NewBag();
     bag->SetByte(u"cServiceType", service);
     bag->SetDWord(u"dwPageType", page);
     return bag;
@@ -49,7 +51,7 @@ TEST_F(ChatFrameTypeExtEntryTest, RecognisesMicroblogPeers) {
       {"service type 119", kPeer + 9, 5, data(119, 0), TRUE},
       {"page type 20111", kPeer + 9, 5, data(0, 20111), TRUE},
       {"neither", kPeer + 9, 0, data(0, 0), FALSE},
-      {"empty data", kPeer + 9, 2, Bag(), FALSE},
+      {"empty data", kPeer + 9, 2, host::NewBag(), FALSE},
       {"kind 0, host session of service 119", kPeer, 0, nullptr, TRUE},
       {"kind 0, host session of another service", kPeer + 1, 0, nullptr, FALSE},
       {"kind 0, no host session", kPeer + 3, 0, nullptr, FALSE},
@@ -66,7 +68,7 @@ TEST_F(ChatFrameTypeExtEntryTest, BuildsTheHostTypeObjectForAMicroblogPeer) {
   ComPtr<IUnknown> out;
   ZelvoStandin::SetChatSessionExists(kPeer, true);
   ASSERT_EQ(handler->CreateChatFrameType(kPeer, 2, nullptr, out.ReleaseAndGetAddressOf()), S_OK);
-  host::CChatFrameTypeObjectFake* typeObject = Chat().Last().typeObject.Get();
+  host::CChatFrameTypeObjectFake* typeObject = World().Last<host::CChatFrameTypeObjectFake>();
   ASSERT_TRUE(typeObject);
   EXPECT_EQ(out.Get(), static_cast<IUnknown*>(static_cast<IChatFrameTypeObject*>(typeObject)));
 
@@ -81,13 +83,13 @@ TEST_F(ChatFrameTypeExtEntryTest, BuildsTheHostTypeObjectForAMicroblogPeer) {
   EXPECT_EQ(order, expected);
   EXPECT_TRUE(QueryAs<IZVChatFrameTypeOwn>(typeObject->m_descriptor.Get())) << "the module's descriptor";
   IRZData* bag = typeObject->m_bag.Get();
-  EXPECT_EQ(DWordOf(bag, u"dwToUin"), kPeer);
-  EXPECT_EQ(ByteOf(bag, u"cTempSessionType"), 2);
-  EXPECT_EQ(ByteOf(bag, u"cServiceType"), 119);
+  EXPECT_EQ(host::DWordOf(bag, u"dwToUin"), kPeer);
+  EXPECT_EQ(host::ByteOf(bag, u"cTempSessionType"), 2);
+  EXPECT_EQ(host::ByteOf(bag, u"cServiceType"), 119);
   BOOL noCustomFont = FALSE;
   bag->GetBool(u"bNoCustomFont", &noCustomFont);
   EXPECT_TRUE(noCustomFont);
-  host::CSessionDataHolderFake* holder = Chat().Last().holder.Get();
+  host::CSessionDataHolderFake* holder = World().Last<host::CSessionDataHolderFake>();
   ASSERT_TRUE(holder);
   EXPECT_EQ(holder->m_bag.Get(), bag);
   EXPECT_EQ(holder->m_typeObject, static_cast<IUnknown*>(static_cast<IChatFrameTypeObject*>(typeObject)));
@@ -112,15 +114,15 @@ TEST_F(ChatFrameTypeExtEntryTest, FrameTypeAnswersThePeerAndItsOwnSessionData) {
   ComPtr<IZVChatFrameTypeEx> asEx = QueryAs<IZVChatFrameTypeEx>(frameType.Get());
   ASSERT_TRUE(asHost && asEx);
   EXPECT_EQ(asEx->GetPeerUin(), kPeer);
-  EXPECT_EQ(asHost->FT_Method14(), E_FAIL);
-  EXPECT_EQ(asHost->FT_Method16(), E_FAIL);
-  EXPECT_EQ(asHost->FT_Reserved2(), E_NOTIMPL) << "forwarded to the host's default";
+  EXPECT_EQ(asHost->IEJChatFrameType_Slot14(), E_FAIL);
+  EXPECT_EQ(asHost->IEJChatFrameType_Slot16(), E_FAIL);
+  EXPECT_EQ(asHost->IEJChatFrameType_Slot2(), E_NOTIMPL) << "forwarded to the host's default";
   EXPECT_EQ(asHost->GetSessionData(nullptr), E_INVALIDARG);
   ComPtr<IRZData> data;
   ASSERT_EQ(asHost->GetSessionData(data.ReleaseAndGetAddressOf()), S_OK);
-  EXPECT_EQ(DWordOf(data.Get(), u"dwToUin"), kPeer);
-  EXPECT_EQ(ByteOf(data.Get(), u"cTempSessionType"), 0);
-  EXPECT_EQ(ByteOf(data.Get(), u"cServiceType"), 119);
+  EXPECT_EQ(host::DWordOf(data.Get(), u"dwToUin"), kPeer);
+  EXPECT_EQ(host::ByteOf(data.Get(), u"cTempSessionType"), 0);
+  EXPECT_EQ(host::ByteOf(data.Get(), u"cServiceType"), 119);
 }
 
 }  // namespace

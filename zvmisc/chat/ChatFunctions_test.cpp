@@ -19,38 +19,14 @@ namespace {
 
 constexpr DWORD kPeer = 20001;
 
-class CFrameTypeFake : public com::ComObject<IZVChatFrameTypeEx> {
- public:
-  explicit CFrameTypeFake(DWORD uin) : m_uin(uin) {}
-#define ZV_RESERVED(n) \
-  HRESULT STDMETHODCALLTYPE Reserved##n() override { return E_NOTIMPL; }
-  ZV_RESERVED(1)
-  ZV_RESERVED(2) ZV_RESERVED(3) ZV_RESERVED(4) ZV_RESERVED(5) ZV_RESERVED(6) ZV_RESERVED(7)
-#undef ZV_RESERVED
-      DWORD STDMETHODCALLTYPE GetPeerUin() override {
-    return m_uin;
-  }
-
- private:
-  DWORD m_uin;
-};
-
 // A chat logic whose GetChatFrameType answers hr with frameType (referenced for the caller).
-class CChatLogicFake : public com::ComObject<IChatFrameLogicBase> {
+class CChatLogicFake : public host::CFake<IChatFrameLogicBase> {
  public:
-  CChatLogicFake(HRESULT hr, IUnknown* frameType) : m_hr(hr), m_frameType(frameType) {}
-  HRESULT STDMETHODCALLTYPE AttachLogic(IUnknown*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE CFL_Reserved2() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Initialize(IUnknown*, DWORD_PTR) override { return E_NOTIMPL; }
+  CChatLogicFake(HRESULT hr, IUnknown* frameType) : CFake("CChatLogicFake"), m_hr(hr), m_frameType(frameType) {}
   HRESULT STDMETHODCALLTYPE GetChatFrameType(IUnknown** out) override {
     *out = nullptr;
     if (m_frameType) m_frameType.CopyTo(out);
     return m_hr;
-  }
-  HRESULT STDMETHODCALLTYPE CFL_Reserved5() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetAreaObject(IUnknown** out) override {
-    *out = nullptr;
-    return E_NOTIMPL;
   }
 
  private:
@@ -59,8 +35,9 @@ class CChatLogicFake : public com::ComObject<IChatFrameLogicBase> {
 };
 
 // The server-configuration store with at most one record, (9, 12).
-class CConfigStoreFake : public com::ComObject<IServerConfigStore> {
+class CConfigStoreFake : public host::CFake<IServerConfigStore> {
  public:
+  CConfigStoreFake() : CFake("CConfigStoreFake") {}
   HRESULT STDMETHODCALLTYPE GetRecord(DWORD type, DWORD id, IRZData** out) override {
     asked.emplace_back(type, id);
     *out = nullptr;
@@ -106,7 +83,7 @@ class ChatFunctionsTest : public ModuleWorldTest {
 TEST_F(ChatFunctionsTest, LogicPeerUinFollowsFrameTypeToThePeer) {
   ComPtr<IRZData> notAFrameType;
   ASSERT_TRUE(Util::Data::CreateRZData(notAFrameType.ReleaseAndGetAddressOf()));
-  auto frameType = com::MakeCom<CFrameTypeFake>(kPeer);
+  auto frameType = com::MakeCom<host::CZVFrameTypeFake>(kPeer);
   IUnknown* frameUnknown = static_cast<IZVChatFrameTypeEx*>(frameType.Get());
 
   struct Case {

@@ -16,7 +16,7 @@ inline constexpr char16_t kPreventFlagAspect[] = u"IsPreventZVChatBuddy";
 
 // The listener interface of the flag {949D61A8-...}, broadcast under
 // "UpdateZVChatPreventFlag": the flag of uin has changed (read it again).
-#define ZV_METHODS_IZVChatPreventFlagEvt(X) X(HRESULT, UpdateZVChatPreventFlag, (DWORD uin), (uin))
+#define ZV_METHODS_IZVChatPreventFlagEvt(X, I) X(HRESULT, UpdateZVChatPreventFlag, (DWORD uin), (uin))
 ZV_DECLARE_INTERFACE(IZVChatPreventFlagEvt, IUnknown, "949D61A8-DA85-46AD-BABE-FC75F6E2F687",
                      ZV_METHODS_IZVChatPreventFlagEvt)
 

@@ -155,16 +155,6 @@ HRESULT CZVChatFrameMsgCtrlLogic::GetShowName(IRZData* data) {
   return CHostLogicWrapper::GetShowName(data);
 }
 
-HRESULT CZVChatFrameMsgCtrlLogic::Notify(LONG code, IRZData* data) {
-  ComPtr<IZVLogicNotify> inner = QueryInner<IZVLogicNotify>();
-  return inner ? inner->Notify(code, data) : E_FAIL;
-}
-
-HRESULT CZVChatFrameMsgCtrlLogic::NotifyEx(LONG code, IRZData* data, IRZData** out) {
-  ComPtr<IZVLogicNotify> inner = QueryInner<IZVLogicNotify>();
-  return inner ? inner->NotifyEx(code, data, out) : E_FAIL;
-}
-
 HRESULT CZVChatFrameMsgCtrlLogic::OnTimer(DWORD id) {
   if (id == kUpdateTimerId) UpdateContent();
   return S_OK;

@@ -29,7 +29,6 @@ class CZVChatFrameMsgCtrlLogic
   static constexpr DWORD kExtStripOption = 12;
 
   CZVChatFrameMsgCtrlLogic();
-  ~CZVChatFrameMsgCtrlLogic() override;
 
   // Method 9: forwards, then (host option 12 on) makes the plug-in's extension strip in
   // the area's container and arms the update-content timer. Always S_OK.
@@ -48,10 +47,6 @@ class CZVChatFrameMsgCtrlLogic
   // that is not a decimal uin is skipped); then forwarded. E_INVALIDARG for null data.
   HRESULT STDMETHODCALLTYPE GetShowName(IRZData* data) override;
 
-  HRESULT STDMETHODCALLTYPE Notify(LONG code, IRZData* data) override;
-  HRESULT STDMETHODCALLTYPE NotifyEx(LONG code, IRZData* data, IRZData** out) override;
-  ZV_NO_TYPE_INFO
-
   // Sinks' handlers.
   HRESULT OnTimer(DWORD id);
   HRESULT OnChatFrameEvent(DWORD uin, LONG event, IRZData* data);
@@ -59,6 +54,8 @@ class CZVChatFrameMsgCtrlLogic
  private:
   using TimerSink = CRZTimerCallbackSink<CZVChatFrameMsgCtrlLogic>;
   using EventSink = CChatFrameExtEvtSink<CZVChatFrameMsgCtrlLogic>;
+
+  ~CZVChatFrameMsgCtrlLogic() override;
 
   DWORD PeerUin();
   ComPtr<IChatMsgArea> MsgArea();

@@ -1,6 +1,8 @@
 #include "chat/ZVChatFrameMsgCtrlLogic.h"
 
-#include "chat/ChatWorldTest.h"
+#include "ChatWorldTest.h"
+#include "chat/ChatClassInterfaces.h"
+#include "module/ClassList.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ class ZVChatFrameMsgCtrlLogicTest : public ChatWorldTest {
     m_frameType.Reset();
     ChatWorldTest::TearDown();
   }
-  host::CMsgLogicDefaultFake* Default() { return Chat().Last().msgDefault.Get(); }
+  host::CMsgLogicDefaultFake* Default() { return World().Last<host::CMsgLogicDefaultFake>(); }
   ComPtr<IChatFrameExtEvt> EventSink() {
     auto registrations = World().Registrations(IID_OF(IChatFrameExtEvt));
     return registrations.empty() ? nullptr : QueryAs<IChatFrameExtEvt>(registrations[0].object.Get());
@@ -63,7 +65,7 @@ class ZVChatFrameMsgCtrlLogicTest : public ChatWorldTest {
     m_area->m_container = static_cast<IChatAreaElement*>(element.Get());
     m_strip = strip;
     m_stripParent = stripParent;
-    Chat().HostOptions()->SetOption(12, 0, 1);
+    World().Last<host::CHostOptionServiceFake>()->SetOption(12, 0, 1);
     return element;
   }
   static std::vector<std::string> CallsOf(const host::FakeCall* begin, const host::FakeCall* end) {
@@ -89,9 +91,9 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, MessageNodesOfThePeerAreMarkedAsMicroblogNod
   ASSERT_TRUE(sink);
   IRZData* config = World().Registrations(IID_OF(IChatFrameExtEvt))[0].config.Get();
   ASSERT_TRUE(config);
-  EXPECT_EQ(DWordOf(config, u"dwEventCount"), 1u);
+  EXPECT_EQ(host::DWordOf(config, u"dwEventCount"), 1u);
 
-  ComPtr<IRZData> own = Bag();
+  ComPtr<IRZData> own = host::NewBag();
   EXPECT_EQ(sink->OnChatFrameEvent(kPeer, 40, own.Get()), S_OK);
   EXPECT_EQ(Util::Data::GetRZDataStr(own.Get(), u"bsTypeCreateMsgNode"), u"Zelvo");
   BOOL handled = FALSE;
@@ -99,7 +101,7 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, MessageNodesOfThePeerAreMarkedAsMicroblogNod
   EXPECT_TRUE(handled);
 
   for (auto [uin, event] : {std::pair<DWORD, LONG>{kPeer + 1, 40}, {kPeer, 41}}) {
-    ComPtr<IRZData> other = Bag();
+    ComPtr<IRZData> other = host::NewBag();
     EXPECT_EQ(sink->OnChatFrameEvent(uin, event, other.Get()), S_OK);
     DWORD fields = 1;
     other->GetFieldCount(&fields);
@@ -110,10 +112,10 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, MessageNodesOfThePeerAreMarkedAsMicroblogNod
 }
 
 TEST_F(ZVChatFrameMsgCtrlLogicTest, SendingStampsTheNameReportsAndAddsTheTailOnceADay) {
-  Chat().ServerConfig()->SetMsgTail("sent from the microblog");
+  World().Last<host::CServerConfigStoreFake>()->SetMsgTail("sent from the microblog");
   ComPtr<host::CChatMessageFake> message = com::MakeCom<host::CChatMessageFake>();
   message->AddTextItem(u"hello");
-  ComPtr<IRZData> data = Bag();
+  ComPtr<IRZData> data = host::NewBag();
   Default()->m_sendResult = S_FALSE;
   EXPECT_EQ(m_logic->OnSendMessage(message.Get(), data.Get()), S_FALSE) << "the default logic's result";
   EXPECT_EQ(Util::Data::GetRZDataStr(data.Get(), u"bsShowNameByForce"), u"Me");
@@ -128,9 +130,9 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, SendingStampsTheNameReportsAndAddsTheTailOnc
 
   ComPtr<host::CChatMessageFake> second = com::MakeCom<host::CChatMessageFake>();
   second->AddTextItem(u"again");
-  m_logic->OnSendMessage(second.Get(), Bag().Get());
+  m_logic->OnSendMessage(second.Get(), host::NewBag().Get());
   EXPECT_EQ(second->m_items.size(), 1u) << "at most once a day per peer";
-  EXPECT_EQ(Chat().Reports()->m_ids, (std::vector<std::u16string>{u"0x8001f0e", u"0x8001f0e"}));
+  EXPECT_EQ(World().Last<host::CReportListenerFake>()->m_ids, (std::vector<std::u16string>{u"0x8001f0e", u"0x8001f0e"}));
 
   EXPECT_EQ(m_logic->OnSendMessage(nullptr, data.Get()), E_INVALIDARG);
   EXPECT_EQ(m_logic->OnSendMessage(message.Get(), nullptr), E_INVALIDARG);
@@ -146,10 +148,10 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, NoTailForABuddyOrAnEmptyTailText) {
   for (const Case& c : cases) {
     ZelvoStandin::SetAspect(kPeer, u"dwAddMsgTailTime", 0);
     CoreAidStandin::SetBuddy(kPeer, c.buddy);
-    Chat().ServerConfig()->SetMsgTail(c.tail);
+    World().Last<host::CServerConfigStoreFake>()->SetMsgTail(c.tail);
     ComPtr<host::CChatMessageFake> message = com::MakeCom<host::CChatMessageFake>();
     message->AddTextItem(u"hi");
-    m_logic->OnSendMessage(message.Get(), Bag().Get());
+    m_logic->OnSendMessage(message.Get(), host::NewBag().Get());
     EXPECT_EQ(message->m_items.size(), 1u) << c.name;
     EXPECT_EQ(message->CallCount("NewItem"), 0u) << c.name;
   }
@@ -170,10 +172,10 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, StoringAMessageDropsATrailingTailItemOnly) {
   for (const Case& c : cases) {
     ComPtr<host::CChatMessageFake> message = com::MakeCom<host::CChatMessageFake>();
     for (bool flag : c.tailFlags) message->AddTextItem(u"x", flag ? u"bIsZVChatMsgTail" : nullptr);
-    EXPECT_EQ(m_logic->OnStoreMessage(message.Get(), Bag().Get()), S_OK) << c.name;
+    EXPECT_EQ(m_logic->OnStoreMessage(message.Get(), host::NewBag().Get()), S_OK) << c.name;
     EXPECT_EQ(message->m_items.size(), c.itemsLeft) << c.name;
   }
-  EXPECT_EQ(m_logic->OnStoreMessage(nullptr, Bag().Get()), E_INVALIDARG);
+  EXPECT_EQ(m_logic->OnStoreMessage(nullptr, host::NewBag().Get()), E_INVALIDARG);
   EXPECT_EQ(Default()->CallCount("OnStoreMessage"), 0u) << "not forwarded";
 }
 
@@ -189,7 +191,7 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, ShowNameComesFromADecimalKeyOnly) {
       {u"24575", u""},       // a uin without account information
   };
   for (const Case& c : cases) {
-    ComPtr<IRZData> data = Bag();
+    ComPtr<IRZData> data = host::NewBag();
     data->SetStr(u"key", c.key.c_str());
     EXPECT_EQ(m_logic->GetShowName(data.Get()), S_OK);
     EXPECT_EQ(Util::Data::GetRZDataStr(data.Get(), u"bsShowNameByForce").str(), c.expected)
@@ -217,13 +219,13 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, AreaReadyMakesTheStripAndFillsUpdateContentA
   World().Advance(1);
   EXPECT_EQ(listener->seenUin, kPeer);
   EXPECT_EQ(listener->seenEvent, 10);
-  ASSERT_TRUE(Chat().Last().contentCtrl && Chat().Last().panelElement);
-  EXPECT_EQ(CallsOf(*Chat().Last().contentLogic),
+  ASSERT_TRUE(World().Last<host::CContentCtrlFake>() && World().Last<host::CAreaElementFake>());
+  EXPECT_EQ(CallsOf(*World().Last<host::CContentLogicFake>()),
             (std::vector<std::string>{"SetContentCtrl(ctrl)", "SetPeerUin(20110517)"}));
-  EXPECT_EQ(CallsOf(*Chat().Last().contentCtrl),
+  EXPECT_EQ(CallsOf(*World().Last<host::CContentCtrlFake>()),
             (std::vector<std::string>{"SwitchOn()", "SetContentGuid({0E67DAD1-0F65-48CA-BC5E-CCF798A5436B})",
                                       "EnableCtrl(1)", "AttachTo(container)"}));
-  EXPECT_EQ(CallsOf(*Chat().Last().panelElement), (std::vector<std::string>{"SetAnchor(TOPLEFT,RIGHT)", "SetVisible(1)",
+  EXPECT_EQ(CallsOf(*World().Last<host::CAreaElementFake>()), (std::vector<std::string>{"SetAnchor(TOPLEFT,RIGHT)", "SetVisible(1)",
                                                                             "SetMargins(0, 0, 0, 24)", "DoLayout()"}));
   EXPECT_EQ(m_stripParent->m_children.size(), 1u);
   EXPECT_EQ(CallsOf(*m_strip), (std::vector<std::string>{"Show(1)", "ShowContent(1)", "SetWidth(400)"}));
@@ -240,13 +242,13 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, NoStripWithoutTheOptionAndNoUpdateWithoutCon
   m_logic->OnAreaReady();
   World().Advance(1000);
   EXPECT_EQ(silent->seenEvent, 10);
-  EXPECT_FALSE(Chat().Last().contentCtrl) << "no content: the strip stays hidden";
+  EXPECT_FALSE(World().Last<host::CContentCtrlFake>()) << "no content: the strip stays hidden";
   EXPECT_TRUE(m_strip->Calls().empty());
   World().Unregister(IID_OF(IChatFrameContentExtEvt), silent.Get());
 
-  Chat().HostOptions()->SetOption(12, 0, 0);
+  World().Last<host::CHostOptionServiceFake>()->SetOption(12, 0, 0);
   ComPtr<host::CAreaElementFake> again = ReadyArea();
-  Chat().HostOptions()->SetOption(12, 0, 0);
+  World().Last<host::CHostOptionServiceFake>()->SetOption(12, 0, 0);
   m_logic->OnAreaReady();
   EXPECT_TRUE(again->Calls().empty());
   EXPECT_EQ(World().Loop().PendingCount(), 0u) << "no timer without the option";
@@ -264,12 +266,11 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, ALogicGoneBeforeItsTimerLeavesNoTimerBehind)
 TEST_F(ZVChatFrameMsgCtrlLogicTest, QuickBarIsLoadedIntoTheArea) {
   EXPECT_EQ(m_logic->AddQuickBar(), E_INVALIDARG) << "no quick-bar element";
   EXPECT_EQ(m_area->Calls().front().args, "platformxtml:ChatFrame\\Quickbar.xml|Quickbar_TempChat");
-  m_area->m_quickBarElement = Bag();
-  m_area->m_inputElement = Bag();
+  m_area->m_quickBarElement = host::NewBag();
+  m_area->m_inputElement = host::NewBag();
   EXPECT_EQ(m_logic->AddQuickBar(), S_OK);
-  EXPECT_EQ(Chat().Last().quickBar->Calls().back().args, "quickBar, input");
+  EXPECT_EQ(World().Last<host::CQuickBarFake>()->Calls().back().args, "quickBar, input");
   EXPECT_EQ(Default()->CallCount("SetQuickBar"), 1u);
-  Chat().Last().quickBar.Reset();
   World().UnregisterHostClass(IID_OF(IChatQuickBar));
   EXPECT_EQ(m_logic->AddQuickBar(), E_FAIL);
   Default()->SetArea(nullptr);

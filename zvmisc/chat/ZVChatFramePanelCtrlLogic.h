@@ -27,11 +27,7 @@ class CZVChatFramePanelCtrlLogic
   HRESULT STDMETHODCALLTYPE GetDefaultSizeWithSidebar(DWORD_PTR arg, SIZE* size) override;
   HRESULT STDMETHODCALLTYPE GetDefaultSidebarSize(SIZE* size) override;
 
-  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-  }
-
  private:
+  ~CZVChatFramePanelCtrlLogic() override = default;
   bool CreateMsgLogic(IUnknown* area);
 };

@@ -1,6 +1,8 @@
 #include "chat/ZVChatFramePanelCtrlLogic.h"
 
-#include "chat/ChatWorldTest.h"
+#include "ChatWorldTest.h"
+#include "chat/ChatClassInterfaces.h"
+#include "module/ClassList.h"
 
 namespace {
 
@@ -23,14 +25,14 @@ class ZVChatFramePanelCtrlLogicTest : public ChatWorldTest {
 
 TEST_F(ZVChatFramePanelCtrlLogicTest, TitlesTheWindowWithTheCombinedNameAndTheIcons) {
   ASSERT_TRUE(m_panel);
-  Chat().Last().panelDefault->m_titleResult = S_FALSE;
+  World().Last<host::CPanelLogicDefaultFake>()->SetAnswer("SetFrameTitle", S_FALSE);
   ZelvoStandin::SetAccountInfo(kPeer, u"Ada", u"Ada (ada.l)", u"ada.l");
   ComPtr<host::CChatTitleFake> title = com::MakeCom<host::CChatTitleFake>();
   EXPECT_EQ(m_panel->SetFrameTitle(title.Get()), S_FALSE) << "the default logic's result";
   EXPECT_EQ(title->m_text, u"Ada (ada.l)");
   EXPECT_EQ(title->m_largeIcon, u"ZVMiscres:Zelvo\\ZVTitleIcon\\ZelvoIcon32.ico");
   EXPECT_EQ(title->m_smallIcon, u"ZVMiscres:Zelvo\\ZVTitleIcon\\ZelvoIcon16.ico");
-  EXPECT_EQ(Chat().Last().panelDefault->CallCount("SetFrameTitle"), 1u);
+  EXPECT_EQ(World().Last<host::CPanelLogicDefaultFake>()->CallCount("SetFrameTitle"), 1u);
 
   ZelvoStandin::SetAccountInfo(kPeer, nullptr);
   ComPtr<host::CChatTitleFake> unknown = com::MakeCom<host::CChatTitleFake>();
@@ -47,23 +49,23 @@ TEST_F(ZVChatFramePanelCtrlLogicTest, TheMessageAreaGetsAnInitialisedMessageLogi
   ComPtr<IChatFrameMsgCtrlLogic> logic = QueryAs<IChatFrameMsgCtrlLogic>(area->m_logic.Get());
   ASSERT_TRUE(logic) << "the area holds the module's message logic";
   EXPECT_TRUE(QueryAs<IZVChatFrameMsgOwn>(logic.Get()));
-  host::CMsgLogicDefaultFake* msgDefault = Chat().Last().msgDefault.Get();
+  host::CMsgLogicDefaultFake* msgDefault = World().Last<host::CMsgLogicDefaultFake>();
   ASSERT_TRUE(msgDefault);
   EXPECT_EQ(msgDefault->FrameType(), m_frameType.Get());
   EXPECT_EQ(msgDefault->CallCount("SetMsgHostObject"), 1u);
-  EXPECT_EQ(Chat().Last().msgHostObject->CallCount("SetFrameType"), 1u);
-  EXPECT_EQ(Chat().Last().panelDefault->CallCount("CreateAreaLogic"), 0u);
+  EXPECT_EQ(World().Last<host::CMsgHostObjectFake>()->CallCount("SetFrameType"), 1u);
+  EXPECT_EQ(World().Last<host::CPanelLogicDefaultFake>()->CallCount("CreateAreaLogic"), 0u);
   logic.Reset();
   area.Reset();
-  Chat().Clear();
+  World().DropFakes();
 }
 
 TEST_F(ZVChatFramePanelCtrlLogicTest, AreasWithoutAModuleLogicGoToTheDefaultLogic) {
-  Chat().Last().panelDefault->m_areaResult = S_FALSE;
+  World().Last<host::CPanelLogicDefaultFake>()->SetAnswer("CreateAreaLogic", S_FALSE);
   ComPtr<host::CChatAreaFake<IChatSidebarArea>> sidebar = com::MakeCom<host::CChatAreaFake<IChatSidebarArea>>();
   EXPECT_EQ(m_panel->CreateAreaLogic(static_cast<IChatSidebarArea*>(sidebar.Get())), S_FALSE);
   EXPECT_FALSE(sidebar->m_logic);
-  ComPtr<IUnknown> plain = Bag();
+  ComPtr<IUnknown> plain = host::NewBag();
   EXPECT_EQ(m_panel->CreateAreaLogic(plain.Get()), S_FALSE);
 
   // A message logic that cannot be completed is dropped and the area tried further.
@@ -71,7 +73,7 @@ TEST_F(ZVChatFramePanelCtrlLogicTest, AreasWithoutAModuleLogicGoToTheDefaultLogi
   ComPtr<host::CMsgAreaFake> area = com::MakeCom<host::CMsgAreaFake>();
   EXPECT_EQ(m_panel->CreateAreaLogic(static_cast<IChatMsgArea*>(area.Get())), S_FALSE);
   EXPECT_FALSE(area->m_logic);
-  EXPECT_EQ(Chat().Last().panelDefault->CallCount("CreateAreaLogic"), 3u);
+  EXPECT_EQ(World().Last<host::CPanelLogicDefaultFake>()->CallCount("CreateAreaLogic"), 3u);
   EXPECT_EQ(m_panel->CreateAreaLogic(nullptr), E_INVALIDARG);
 }
 
@@ -85,7 +87,7 @@ TEST_F(ZVChatFramePanelCtrlLogicTest, DefaultSizesComeFromTheTempChatConfigurati
   EXPECT_EQ(m_panel->GetDefaultSizeWithSidebar(0, nullptr), E_INVALIDARG);
   EXPECT_EQ(m_panel->GetDefaultSidebarSize(nullptr), E_INVALIDARG);
 
-  ComPtr<IRZData> partial = Bag();
+  ComPtr<IRZData> partial = host::NewBag();
   partial->SetDWord(u"SidebarDefaultWidth", 200);
   TrellisStandin::SetConfigFieldData(u"platform", u"TempChatAIOCfg", partial.Get());
   EXPECT_EQ(m_panel->GetDefaultSidebarSize(&size), S_OK);

@@ -179,11 +179,6 @@ HRESULT CZVChatFrameToolbarCtrlLogic::Notify(LONG code, IRZData*) {
   return E_NOTIMPL;
 }
 
-HRESULT CZVChatFrameToolbarCtrlLogic::NotifyEx(LONG code, IRZData* data, IRZData** out) {
-  ComPtr<IZVLogicNotify> inner = QueryInner<IZVLogicNotify>();
-  return inner ? inner->NotifyEx(code, data, out) : E_FAIL;
-}
-
 HRESULT CZVChatFrameToolbarCtrlLogic::IsOtherPeer(DWORD uin, DWORD_PTR, BOOL* out) {
   if (!out) return E_POINTER;
   *out = uin != PeerUin() ? TRUE : FALSE;

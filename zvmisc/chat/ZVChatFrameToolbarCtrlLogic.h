@@ -62,17 +62,14 @@ class CZVChatFrameToolbarCtrlLogic
                                IZVChatFrameToolbarCtrlLogicEx, IHostLogic, IZVLogicNotify, IProvideClassInfo> {
  public:
   CZVChatFrameToolbarCtrlLogic();
-  ~CZVChatFrameToolbarCtrlLogic() override;
 
   // Method 8: builds the tool bar; S_OK when every step succeeds, else E_FAIL (what was
   // built before the failing step stays).
   HRESULT STDMETHODCALLTYPE CreateToolbar() override;
 
   // Codes 187 and 194 refresh the extension buttons; every call answers E_NOTIMPL.
+  // (NotifyEx goes to the default logic's IZVLogicNotify.)
   HRESULT STDMETHODCALLTYPE Notify(LONG code, IRZData* data) override;
-  // Forwarded to the default logic's IZVLogicNotify (E_FAIL without one).
-  HRESULT STDMETHODCALLTYPE NotifyEx(LONG code, IRZData* data, IRZData** out) override;
-  ZV_NO_TYPE_INFO
 
   // The tool-bar event: *out = whether uin is not this window's peer. E_POINTER for a
   // null out.
@@ -98,6 +95,8 @@ class CZVChatFrameToolbarCtrlLogic
  private:
   using ToolbarEvtSink = CChatFrameToolbarEvtSink<CZVChatFrameToolbarCtrlLogic>;
   using DoneSink = CRZCallbackKeySink<CZVChatFrameToolbarCtrlLogic, true>;
+
+  ~CZVChatFrameToolbarCtrlLogic() override;
 
   DWORD PeerUin();
   ComPtr<IChatToolbarArea> Area();

@@ -15,62 +15,6 @@ namespace {
 constexpr DWORD kPeer = 770001;
 const HWND kFrame = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x5150));
 
-class CFrameTypeFake : public com::ComObject<IZVChatFrameTypeEx> {
- public:
-  HRESULT STDMETHODCALLTYPE Reserved1() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved2() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved4() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved6() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reserved7() override { return E_NOTIMPL; }
-  DWORD STDMETHODCALLTYPE GetPeerUin() override { return kPeer; }
-};
-
-// The tool-bar area: a framework panel as the top tool bar's container.
-class CToolbarAreaFake : public com::ComObject<IChatToolbarArea> {
- public:
-  CToolbarAreaFake() { Util::LW::CreateObject(IID_OF(ILWPanelElement), IID_OF(ILWObject), container.ReleaseAndGetVoidAddressOf()); }
-  HRESULT STDMETHODCALLTYPE AttachAreaLogic(IUnknown* logic) override {
-    attached = logic;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTopToolbarContainer(IUnknown** out) override {
-    *out = container.Get();
-    if (*out) (*out)->AddRef();
-    return container ? S_OK : E_FAIL;
-  }
-  HRESULT STDMETHODCALLTYPE GetFrameWindow(HWND* out) override {
-    *out = kFrame;
-    return S_OK;
-  }
-  ComPtr<ILWObject> container;
-  ComPtr<IUnknown> attached;  // the area owns its logic
-};
-
-// The host's default tool-bar logic: the frame type and the area object.
-class CDefaultToolbarLogic : public com::ComObject<IChatFrameToolbarCtrlLogic> {
- public:
-  HRESULT STDMETHODCALLTYPE AttachLogic(IUnknown*) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE CFL_Reserved2() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE Initialize(IUnknown*, DWORD_PTR) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetChatFrameType(IUnknown** out) override {
-    *out = static_cast<IZVChatFrameTypeEx*>(frameType.Get());
-    (*out)->AddRef();
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE CFL_Reserved5() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetAreaObject(IUnknown** out) override {
-    *out = area ? static_cast<IChatToolbarArea*>(area) : nullptr;
-    if (*out) (*out)->AddRef();
-    return area ? S_OK : E_FAIL;
-  }
-  HRESULT STDMETHODCALLTYPE TB_Reserved7() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE CreateToolbar() override { return E_UNEXPECTED; }
-  ComPtr<CFrameTypeFake> frameType = com::MakeCom<CFrameTypeFake>();
-  CToolbarAreaFake* area = nullptr;  // not referenced: the area owns the logic that owns this
-};
-
 class CReportListener : public com::ComObject<ILWReportEvt> {
  public:
   HRESULT STDMETHODCALLTYPE OnReport(LPCWSTR id) override {
@@ -120,7 +64,8 @@ class ToolbarLogicTest : public LWWorldTest {
     TrellisStandin::SetBundleString(World().PluginId() + u":ZelvoJuBaoHead",
                                     u"https://report.example/u?account={TargetAccount}&sig={sig}");
     CoreAidStandin::SetStatus(CoreAidStandin::kDefaultSelfUin, CoreAidStandin::kStatusOnline);
-    defaultLogic = com::MakeCom<CDefaultToolbarLogic>();
+    defaultLogic = com::MakeCom<host::CToolbarLogicDefaultFake>();
+    defaultLogic->SetFrameType(static_cast<IZVChatFrameTypeEx*>(com::MakeCom<host::CZVFrameTypeFake>(kPeer).Get()));
     World().RegisterHostClass(IID_OF(IChatFrameToolbarCtrlLogic), [this](REFIID iid, void** out) {
       return defaultLogic->QueryInterface(iid, out);
     });
@@ -136,8 +81,10 @@ class ToolbarLogicTest : public LWWorldTest {
     listener = com::MakeCom<CPreventListener>();
     World().Register(IID_OF(IZVChatPreventFlagEvt), static_cast<IZVChatPreventFlagEvt*>(listener.Get()));
 
-    area = com::MakeCom<CToolbarAreaFake>();
-    defaultLogic->area = area.Get();
+    area = com::MakeCom<host::CToolbarAreaFake>();
+    Util::LW::CreateObject(IID_OF(ILWPanelElement), IID_OF(ILWObject), area->m_container.ReleaseAndGetVoidAddressOf());
+    area->m_frame = kFrame;
+    defaultLogic->SetArea(static_cast<IChatToolbarArea*>(area.Get()));
     ComPtr<IUnknown> made = CreateZVChatFrameToolbarCtrlLogic();
     ASSERT_TRUE(made);
     area->AttachAreaLogic(made.Get());
@@ -149,15 +96,15 @@ class ToolbarLogicTest : public LWWorldTest {
     extBar.Reset();
     extLayout.Reset();
     context.Reset();
-    if (area) area->attached.Reset();
+    if (area) area->m_logic.Reset();
     area.Reset();
     defaultLogic.Reset();
     sessions.Reset();
     LWWorldTest::TearDown();
   }
   IChatFrameToolbarCtrlLogic* Itf() { return logic; }
-  ComPtr<ILWObject> Toolbar() { return LWStandin::Find(area->container.Get(), u"TopToolBar"); }
-  ComPtr<ILWObject> Child(LPCWSTR name) { return LWStandin::Find(area->container.Get(), name); }
+  ComPtr<ILWObject> Toolbar() { return LWStandin::Find(area->m_container.Get(), u"TopToolBar"); }
+  ComPtr<ILWObject> Child(LPCWSTR name) { return LWStandin::Find(area->m_container.Get(), name); }
   // The settings menu with choice picked (and the box answered when given).
   void ChooseFromMenu(DWORD choice, int boxAnswer = 0) {
     LWStandin::QueueMenuChoice(choice);
@@ -213,8 +160,8 @@ class ToolbarLogicTest : public LWWorldTest {
   ComPtr<host::CContentLogicFake> context;
   std::vector<std::u16string> hiddenExtensions;
 
-  ComPtr<CDefaultToolbarLogic> defaultLogic;
-  ComPtr<CToolbarAreaFake> area;
+  ComPtr<host::CToolbarLogicDefaultFake> defaultLogic;
+  ComPtr<host::CToolbarAreaFake> area;
   ComPtr<host::CChatSessionServiceFake> sessions;
   ComPtr<CReportListener> reports;
   ComPtr<CPreventListener> listener;
@@ -291,7 +238,7 @@ TEST_F(ToolbarLogicTest, BuildsTheExtensionBarIntoTheToolbar) {
   // The logic's going withdraws it from the bar.
   EXPECT_EQ(extBar->SinkCount(), 1u);
   logic = nullptr;
-  area->attached.Reset();
+  area->m_logic.Reset();
   EXPECT_EQ(extBar->SinkCount(), 0u);
 }
 
@@ -414,7 +361,7 @@ TEST_F(ToolbarLogicTest, BlockingSurvivesTheWindowReleasingTheLogic) {
   // Closing the window releases the area and with it the logic, inside the command.
   ZVChatExtrasStandin::SetCloseChatFrameHandler([this](DWORD) {
     logic = nullptr;
-    area->attached.Reset();
+    area->m_logic.Reset();
   });
   ChooseFromMenu(ZVToolbar::kMenuPrevent, ZelvoStandin::kIdOk);
   EXPECT_EQ(logic, nullptr);
@@ -488,7 +435,7 @@ TEST_F(ToolbarLogicTest, StopFollowingGivesPendingHandlesBack) {
   ChooseFromMenu(ZVToolbar::kMenuCancelListen);
   EXPECT_EQ(reg->released, std::vector<std::uintptr_t>{1});
   logic = nullptr;
-  area->attached.Reset();
+  area->m_logic.Reset();
   EXPECT_EQ(reg->released, (std::vector<std::uintptr_t>{1, 3}));
   EXPECT_EQ(reg->done->OnCallback(0, 0, nullptr), E_UNEXPECTED);
   reg->done.Reset();

@@ -55,30 +55,7 @@ HRESULT CZVChatSession::Notify(LONG code, IRZData* data) {
     data->SetStr(u"bsTypeCreateMsgNode", u"Zelvo");
     data->SetBool(u"bHandled", TRUE);
   }
-  return ForwardNotify(code, data);
-}
-
-HRESULT CZVChatSession::ForwardNotify(LONG code, IRZData* data) {
-  ComPtr<IZVLogicNotify> inner = QueryInner<IZVLogicNotify>();
-  return inner ? inner->Notify(code, data) : E_FAIL;
-}
-
-HRESULT CZVChatSession::NotifyEx(LONG code, IRZData* data, IRZData** out) {
-  ComPtr<IZVLogicNotify> inner = QueryInner<IZVLogicNotify>();
-  return inner ? inner->NotifyEx(code, data, out) : E_FAIL;
-}
-
-HRESULT CZVChatSession::SessionMethod1() {
-  ComPtr<IZVChatSessionDisp> inner = QueryInner<IZVChatSessionDisp>();
-  return inner ? inner->SessionMethod1() : E_FAIL;
-}
-HRESULT CZVChatSession::SessionMethod2() {
-  ComPtr<IZVChatSessionDisp> inner = QueryInner<IZVChatSessionDisp>();
-  return inner ? inner->SessionMethod2() : E_FAIL;
-}
-HRESULT CZVChatSession::SessionMethod3() {
-  ComPtr<IZVChatSessionDisp> inner = QueryInner<IZVChatSessionDisp>();
-  return inner ? inner->SessionMethod3() : E_FAIL;
+  return CHostLogicWrapper::Notify(code, data);
 }
 
 HRESULT CZVChatSession::OnSigReply(LONG eventCode, DWORD, IRZData* reply) {
@@ -101,5 +78,6 @@ void CZVChatSession::HandSignatureToHost(IRZData* reply) {
   bag->SetByte(u"cTempSessionType", ZVChat::kTempSessionType);
   bag->SetBuffer(u"buffSigVendrix", signature.Get());  // null sets an empty buffer
   bag->SetByte(u"cServiceType", ZVChat::kServiceType);
-  if (SUCCEEDED(service->OpenSession(bag.Get(), nullptr))) ForwardNotify(ZVLogicNotifyCode::kTempSessionSig, nullptr);
+  if (SUCCEEDED(service->OpenSession(bag.Get(), nullptr)))
+    CHostLogicWrapper::Notify(ZVLogicNotifyCode::kTempSessionSig, nullptr);
 }

@@ -2,7 +2,8 @@
 // makes it; the host's chat framework drives it through the host session interface. On
 // notification 182 it fetches the temporary-session signature (command 434/17) and
 // hands the session bag to the host's chat-session service. Every other method goes to
-// the host's default session.
+// the host's default session: the session interface to the default session, the
+// notification and the second dual interface to its interfaces of the same name.
 //
 // Ownership: the session owns its job and its reply sink (through a holder); the job's
 // pending report is dropped when the session goes, and a late reply reaching the sink
@@ -21,7 +22,6 @@ class CZVChatSession
                                IChatSessionLogic2, IHostLogic, IZVChatSessionDisp, IZVLogicNotify, IProvideClassInfo> {
  public:
   CZVChatSession();
-  ~CZVChatSession() override;
 
   // Method 3: re-opens the host session from the source's bag (with a zeroed one-byte
   // placeholder signature when the service refuses the bag as it is), then forwards.
@@ -32,13 +32,6 @@ class CZVChatSession
   // a request is pending; not forwarded). 214 with data: stamps the bag as a microblog
   // message node, then forwards. Every other code forwards.
   HRESULT STDMETHODCALLTYPE Notify(LONG code, IRZData* data) override;
-  HRESULT STDMETHODCALLTYPE NotifyEx(LONG code, IRZData* data, IRZData** out) override;
-
-  HRESULT STDMETHODCALLTYPE SessionMethod1() override;
-  HRESULT STDMETHODCALLTYPE SessionMethod2() override;
-  HRESULT STDMETHODCALLTYPE SessionMethod3() override;
-
-  ZV_NO_TYPE_INFO
 
   // The job's callback: -2 hands the signature to the host; every other event is ignored.
   HRESULT OnSigReply(LONG eventCode, DWORD value, IRZData* reply);
@@ -46,9 +39,9 @@ class CZVChatSession
  private:
   using ReplySink = CRZCallbackKeySink<CZVChatSession, true>;
 
+  ~CZVChatSession() override;
   DWORD PeerUin();
   void HandSignatureToHost(IRZData* reply);
-  HRESULT ForwardNotify(LONG code, IRZData* data);
 
   // Declared before the job: the job goes first, then the sink.
   CHostEventSinkHolder<ReplySink> m_replySink;

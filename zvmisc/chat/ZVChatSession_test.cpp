@@ -1,6 +1,9 @@
 #include "chat/ZVChatSession.h"
 
-#include "chat/ChatWorldTest.h"
+#include "ChatWorldTest.h"
+#include "foundation/C2CSigJob.h"
+#include "chat/ChatClassInterfaces.h"
+#include "module/ClassList.h"
 
 namespace {
 
@@ -22,14 +25,14 @@ class ZVChatSessionTest : public ChatWorldTest {
   static HRESULT Notify(IChatSessionLogic* session, LONG code, IRZData* data) {
     return QueryAs<IZVLogicNotify>(session)->Notify(code, data);
   }
-  host::CSessionDefaultFake* Default() { return Chat().Last().sessionDefault.Get(); }
-  host::CChatSessionServiceFake* Service() { return Chat().SessionService(); }
+  host::CSessionDefaultFake* Default() { return World().Last<host::CSessionDefaultFake>(); }
+  host::CChatSessionServiceFake* Service() { return World().Last<host::CChatSessionServiceFake>(); }
 
   ComPtr<IUnknown> m_frameType;
 };
 
 TEST_F(ZVChatSessionTest, SignatureRequestOpensTheHostSessionAndTellsTheDefaultSession) {
-  World().Server().Reply(C2CSig::kCommand, SignatureReply(kPeer, {9, 8, 7, 6}), 50);
+  World().Server().Reply(C2CSig::kCommand, host::SignatureReply(kPeer, {9, 8, 7, 6}, {0x01}), 50);
   ComPtr<IChatSessionLogic> session = MakeSession();
   ASSERT_TRUE(session);
   EXPECT_EQ(Notify(session.Get(), 182, nullptr), S_OK);
@@ -52,17 +55,17 @@ TEST_F(ZVChatSessionTest, SignatureRequestOpensTheHostSessionAndTellsTheDefaultS
   World().Advance(50);
   ASSERT_EQ(Service()->m_opened.size(), 1u);
   IRZData* bag = Service()->m_opened[0].Get();
-  EXPECT_EQ(DWordOf(bag, u"dwToUin"), kPeer);
-  EXPECT_EQ(ByteOf(bag, u"cTempSessionType"), 2);
-  EXPECT_EQ(BytesOf(bag, u"buffSigVendrix"), (std::vector<BYTE>{9, 8, 7, 6}));
-  EXPECT_EQ(ByteOf(bag, u"cServiceType"), 119);
+  EXPECT_EQ(host::DWordOf(bag, u"dwToUin"), kPeer);
+  EXPECT_EQ(host::ByteOf(bag, u"cTempSessionType"), 2);
+  EXPECT_EQ(host::BufferOf(bag, u"buffSigVendrix"), (std::vector<BYTE>{9, 8, 7, 6}));
+  EXPECT_EQ(host::ByteOf(bag, u"cServiceType"), 119);
   ASSERT_EQ(Default()->Notifications().size(), 1u);
   EXPECT_EQ(Default()->Notifications()[0].code, 182);
   EXPECT_FALSE(Default()->Notifications()[0].hadData);
 }
 
 TEST_F(ZVChatSessionTest, ASecondRequestWhilePendingIsRefusedAndSendsNothing) {
-  World().Server().Reply(C2CSig::kCommand, SignatureReply(kPeer, {1}), 100);
+  World().Server().Reply(C2CSig::kCommand, host::SignatureReply(kPeer, {1}, {0x01}), 100);
   ComPtr<IChatSessionLogic> session = MakeSession();
   EXPECT_EQ(Notify(session.Get(), 182, nullptr), S_OK);
   EXPECT_EQ(Notify(session.Get(), 182, nullptr), E_FAIL);
@@ -81,11 +84,11 @@ TEST_F(ZVChatSessionTest, RepliesThatDoNotHandOverASignature) {
     std::size_t opened;
   };
   const Case cases[] = {
-      {"server refuses (event -3)", SignatureReply(kPeer, {}, 1), false, S_OK, 0},
+      {"server refuses (event -3)", host::SignatureRefusal(1, 0x6F, u"refused"), false, S_OK, 0},
       {"transport failure", {}, true, S_OK, 0},
-      {"reply names another peer", SignatureReply(kPeer + 1, {5, 5}), false, S_OK, 0},
+      {"reply names another peer", host::SignatureReply(kPeer + 1, {5, 5}, {0x01}), false, S_OK, 0},
       {"malformed reply", {17, 0, 0x01}, false, S_OK, 0},
-      {"service refuses the bag", SignatureReply(kPeer, {5}), false, E_FAIL, 1},
+      {"service refuses the bag", host::SignatureReply(kPeer, {5}, {0x01}), false, E_FAIL, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,12 +107,12 @@ TEST_F(ZVChatSessionTest, RepliesThatDoNotHandOverASignature) {
 }
 
 TEST_F(ZVChatSessionTest, AnEmptySignatureStillOpensTheSession) {
-  World().Server().Reply(C2CSig::kCommand, SignatureReply(kPeer, {}));
+  World().Server().Reply(C2CSig::kCommand, host::SignatureReply(kPeer, {}, {0x01}));
   ComPtr<IChatSessionLogic> session = MakeSession();
   Notify(session.Get(), 182, nullptr);
   World().RunUntilIdle();
   ASSERT_EQ(Service()->m_opened.size(), 1u);
-  EXPECT_EQ(BytesOf(Service()->m_opened[0].Get(), u"buffSigVendrix"), std::vector<BYTE>{});
+  EXPECT_EQ(host::BufferOf(Service()->m_opened[0].Get(), u"buffSigVendrix"), std::vector<BYTE>{});
 }
 
 TEST_F(ZVChatSessionTest, WithoutAPeerNoRequestGoesOut) {
@@ -120,14 +123,14 @@ TEST_F(ZVChatSessionTest, WithoutAPeerNoRequestGoesOut) {
 
 TEST_F(ZVChatSessionTest, OtherNotificationsAreForwardedAndMessageNodesStamped) {
   ComPtr<IChatSessionLogic> session = MakeSession();
-  ComPtr<IRZData> data = Bag();
+  ComPtr<IRZData> data = host::NewBag();
   EXPECT_EQ(Notify(session.Get(), 214, data.Get()), S_OK);
   EXPECT_EQ(Util::Data::GetRZDataStr(data.Get(), u"bsTypeCreateMsgNode"), u"Zelvo");
   BOOL handled = FALSE;
   EXPECT_EQ(data->GetBool(u"bHandled", &handled), S_OK);
   EXPECT_TRUE(handled);
   EXPECT_EQ(Notify(session.Get(), 214, nullptr), S_OK);
-  ComPtr<IRZData> other = Bag();
+  ComPtr<IRZData> other = host::NewBag();
   EXPECT_EQ(Notify(session.Get(), 7, other.Get()), S_OK);
   DWORD fields = 1;
   other->GetFieldCount(&fields);
@@ -142,27 +145,27 @@ TEST_F(ZVChatSessionTest, WithoutADefaultSessionForwardedCallsFail) {
   World().UnregisterHostClass(IID_OF(IChatSessionLogic));
   ComPtr<IChatSessionLogic> session = MakeSession(false);
   ASSERT_TRUE(session);
-  EXPECT_EQ(Notify(session.Get(), 214, Bag().Get()), E_FAIL);
+  EXPECT_EQ(Notify(session.Get(), 214, host::NewBag().Get()), E_FAIL);
   EXPECT_EQ(session->SetSessionSource(nullptr), E_FAIL);
-  EXPECT_EQ(QueryAs<IZVChatSessionDisp>(session.Get())->SessionMethod1(), E_FAIL);
+  EXPECT_EQ(QueryAs<IZVChatSessionDisp>(session.Get())->IZVChatSessionDisp_Slot5(), E_FAIL);
 }
 
 TEST_F(ZVChatSessionTest, SessionSourceReopensTheSessionWithAZeroedPlaceholderWhenRefused) {
   ComPtr<IChatSessionLogic> session = MakeSession();
   ComPtr<host::CChatSessionSourceFake> source = com::MakeCom<host::CChatSessionSourceFake>();
-  source->m_bag = Bag();
+  source->m_bag = host::NewBag();
   source->m_bag->SetDWord(u"dwToUin", kPeer);
 
   EXPECT_EQ(session->SetSessionSource(source.Get()), S_OK);
   ASSERT_EQ(Service()->m_opened.size(), 1u);
-  EXPECT_EQ(DWordOf(Service()->m_opened[0].Get(), u"dwToUin"), kPeer);
+  EXPECT_EQ(host::DWordOf(Service()->m_opened[0].Get(), u"dwToUin"), kPeer);
 
   Service()->m_opened.clear();
   Service()->m_queuedResults = {E_FAIL};
   EXPECT_EQ(session->SetSessionSource(source.Get()), S_OK);
   ASSERT_EQ(Service()->m_opened.size(), 2u);
-  EXPECT_EQ(DWordOf(Service()->m_opened[1].Get(), u"dwToUin"), kPeer);
-  EXPECT_EQ(BytesOf(Service()->m_opened[1].Get(), u"buffSigVendrix"), std::vector<BYTE>{0});
+  EXPECT_EQ(host::DWordOf(Service()->m_opened[1].Get(), u"dwToUin"), kPeer);
+  EXPECT_EQ(host::BufferOf(Service()->m_opened[1].Get(), u"buffSigVendrix"), std::vector<BYTE>{0});
   EXPECT_EQ(source->m_bag->HasField(u"buffSigVendrix"), S_FALSE) << "the source's own bag is left alone";
 
   Service()->m_opened.clear();
@@ -172,7 +175,7 @@ TEST_F(ZVChatSessionTest, SessionSourceReopensTheSessionWithAZeroedPlaceholderWh
 }
 
 TEST_F(ZVChatSessionTest, ASessionGoneBeforeTheReplyLeavesNothingBehind) {
-  World().Server().Reply(C2CSig::kCommand, SignatureReply(kPeer, {1}), 500);
+  World().Server().Reply(C2CSig::kCommand, host::SignatureReply(kPeer, {1}, {0x01}), 500);
   {
     ComPtr<IChatSessionLogic> session = MakeSession();
     EXPECT_EQ(Notify(session.Get(), 182, nullptr), S_OK);

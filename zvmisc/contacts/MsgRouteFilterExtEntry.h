@@ -53,7 +53,6 @@ class CMsgRouteFilterExtEntry
                                 IMsgRouteFilterExtEntry> {
  public:
   CMsgRouteFilterExtEntry();
-  ~CMsgRouteFilterExtEntry() override;
 
   // The handler's method: (main type, message data, behaviour bag). E_NOINTERFACE when a
   // bag is missing (nothing else done); otherwise the behaviours of the five known main
@@ -74,6 +73,7 @@ class CMsgRouteFilterExtEntry
   bool IsAutoReplyPending(DWORD uin) const { return m_pendingAutoReply.count(uin) != 0; }
 
  private:
+  ~CMsgRouteFilterExtEntry() override;
   using RouteSink = CDataRouteFilterSink<CMsgRouteFilterExtEntry>;
   using KeySink = CRZDataCallbackSink<CMsgRouteFilterExtEntry, true>;
 

@@ -5,7 +5,7 @@
 #include "ModuleWorldTest.h"
 #include "ejbase/ChatFrameLogic.h"
 #include "ejbase/standin/ChatSessionStandin.h"
-#include "module/ClassIds.h"
+#include "module/ClassList.h"
 #include "zelvo/standin/ZVChatExtrasStandin.h"
 
 namespace {
@@ -67,14 +67,8 @@ class CRecentListener : public com::ComObject<IRecentContactNodeExt> {
   std::vector<DWORD> readded;
 };
 
-ComPtr<IRZData> Bag() {
-  ComPtr<IRZData> bag;
-  Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf());
-  return bag;
-}
-
 ComPtr<IRZData> Message(LPCWSTR maintype, LPCWSTR subtype, DWORD uin = kPeer, LPCWSTR from = nullptr) {
-  ComPtr<IRZData> m = Bag();
+  ComPtr<IRZData> m = host::NewBag();
   m->SetStr(u"maintype", maintype);
   m->SetStr(u"subtype", subtype);
   const std::string digits = std::to_string(uin);
@@ -133,7 +127,7 @@ class MsgRouteFilterTest : public ModuleWorldTest {
   }
   // Asks the four behaviours of a message; the behaviour bag afterwards.
   ComPtr<IRZData> Ask(IRZData* message, LPCWSTR maintype = u"buddy") {
-    ComPtr<IRZData> b = Bag();
+    ComPtr<IRZData> b = host::NewBag();
     EXPECT_EQ(handler->FilterRouteData(maintype, message, b.Get()), S_FALSE);  // PassOnRoute's answer
     return b;
   }
@@ -158,7 +152,7 @@ TEST_F(MsgRouteFilterTest, RegistersThreeRoutesForItsLifetime) {
   EXPECT_TRUE(World().Registrations(IID_OF(IDataRouteFilter)).empty());
   // What the host still holds answers without reaching the entry.
   ComPtr<IRZData> m = Message(u"buddy", u"tempmsg");
-  EXPECT_EQ(handler->FilterRouteData(u"buddy", m.Get(), Bag().Get()), E_UNEXPECTED);
+  EXPECT_EQ(handler->FilterRouteData(u"buddy", m.Get(), host::NewBag().Get()), E_UNEXPECTED);
   EXPECT_EQ(sink->FilterRouteData(MsgRoute::kTrayIconRoute, m.Get(), nullptr), E_UNEXPECTED);
   EXPECT_TRUE(routes->calls.empty());
 }
@@ -219,20 +213,20 @@ TEST_F(MsgRouteFilterTest, OtherMainTypesAndMissingPartsAreHandedOnUnchanged) {
   }
   EXPECT_EQ(Impl()->IsRememberedZVChatPeer(kPeer), 0u);
   // A behaviour the host already set is not asked: the dispose record is not made.
-  ComPtr<IRZData> b = Bag();
+  ComPtr<IRZData> b = host::NewBag();
   b->SetBool(u"bMsgBehavior_Dispose", TRUE);
   EXPECT_EQ(handler->FilterRouteData(u"buddy", Message(u"buddy", u"tempmsg").Get(), b.Get()), S_FALSE);
   EXPECT_EQ(Impl()->IsRememberedZVChatPeer(kPeer), 0u);
   EXPECT_EQ(SetBehaviours(b.Get()), 4);
 
   const std::size_t before = routes->calls.size();
-  EXPECT_EQ(handler->FilterRouteData(u"buddy", nullptr, Bag().Get()), E_NOINTERFACE);
+  EXPECT_EQ(handler->FilterRouteData(u"buddy", nullptr, host::NewBag().Get()), E_NOINTERFACE);
   EXPECT_EQ(handler->FilterRouteData(u"buddy", Message(u"buddy", u"tempmsg").Get(), nullptr), E_NOINTERFACE);
   EXPECT_EQ(routes->calls.size(), before);
 
   World().RegisterService(IID_OF(IMsgRouteService), nullptr);
   ComPtr<IRZData> m = Message(u"buddy", u"tempmsg");
-  EXPECT_EQ(handler->FilterRouteData(u"buddy", m.Get(), Bag().Get()), E_FAIL);
+  EXPECT_EQ(handler->FilterRouteData(u"buddy", m.Get(), host::NewBag().Get()), E_FAIL);
   EXPECT_EQ(RouteSink(MsgRoute::kTrayIconRoute)->FilterRouteData(MsgRoute::kTrayIconRoute, m.Get(), nullptr), E_FAIL);
 }
 
@@ -240,7 +234,7 @@ TEST_F(MsgRouteFilterTest, TempSessionMessageGetsMicroblogNameAndHeadOnAllRoutes
   ComPtr<CRecentListener> recent = com::MakeCom<CRecentListener>();
   World().Register(IID_OF(IRecentContactNodeExt), static_cast<IRecentContactNodeExt*>(recent.Get()));
   ZelvoStandin::SetAccountInfo(kPeer, u"Breeze over hills", u"", u"breeze01");
-  ComPtr<IRZData> context = Bag();
+  ComPtr<IRZData> context = host::NewBag();
 
   ComPtr<IRZData> tip = Message(u"buddy", u"tempmsg", kPeer, u"strFromMsgTip");
   EXPECT_EQ(RouteSink(MsgRoute::kMsgInfoRoute)->FilterRouteData(MsgRoute::kMsgInfoRoute, tip.Get(), context.Get()), S_OK);
@@ -442,7 +436,7 @@ TEST_F(MsgRouteAutoReplyTest, NoReplyToAnAutoReplyOrWithoutTextOrSession) {
   // An incoming automatic reply is not answered.
   ComPtr<IRZMsgPack> pack;
   ASSERT_TRUE(Util::Msg::CreateMsgPack(pack.ReleaseAndGetAddressOf()));
-  ComPtr<IRZData> info = Bag(), custom = Bag();
+  ComPtr<IRZData> info = host::NewBag(), custom = host::NewBag();
   custom->SetBool(u"bAutoReply", TRUE);
   info->SetData(u"pCustomData", custom.Get());
   pack->SetMsgInfo(info.Get());

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "ModuleWorldTest.h"
-#include "module/ModuleLock.h"
+#include "foundation/ZVComObject.h"
 
 namespace {
 
@@ -22,6 +22,9 @@ class CReplyRecorder : public CZVComObject<IRZCallbackKey> {
     return S_OK;
   }
   std::vector<Outcome> outcomes;
+
+ protected:
+  ~CReplyRecorder() override = default;
 };
 
 std::vector<BYTE> SignatureReply(DWORD uin, std::vector<BYTE> sig) {

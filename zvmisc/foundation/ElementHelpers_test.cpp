@@ -98,8 +98,8 @@ TEST_F(ElementHelpersTest, ValuePairAnswersItsInterfacesWithOneObject) {
   pair->GetSecond(&v);
   EXPECT_EQ(static_cast<LONG>(v), -7);
   EXPECT_EQ(pair->GetFirst(nullptr), E_INVALIDARG);
-  EXPECT_EQ(pair->Reserved1(0, 0), E_NOTIMPL);
-  EXPECT_EQ(pair->Reserved4(0, 0, 0), E_NOTIMPL);
+  EXPECT_EQ(pair->IValuePair_Slot1(0, 0), E_NOTIMPL);
+  EXPECT_EQ(pair->IValuePair_Slot4(0, 0, 0), E_NOTIMPL);
   void* p = nullptr;
   ASSERT_EQ(pair->QueryInterface(IID_OF(ILWItemData), &p), S_OK);
   EXPECT_EQ(p, static_cast<void*>(pair.Get()));

@@ -9,8 +9,7 @@
 //
 // The entry answers its own entry interfaces (EntryInterfaces, each declared with
 // ZV_DECLARE_EXT_POINT_ENTRY_INTERFACE, or IExtPointEntryByIid for points whose host
-// asks by interface), IExtPointEntry and IProvideClassInfo (which fails: no type
-// library). The handler's owner is the entry; the derived constructor binds the slots it
+// asks by interface), IExtPointEntry and IProvideClassInfo (no type information). The handler's owner is the entry; the derived constructor binds the slots it
 // serves in its body (not in its initialiser list, where the entry is not yet a Derived),
 // and every slot it leaves unbound answers E_NOTIMPL. The base destructor, which
 // runs after the derived one, clears the handler's slots and releases it, so a handler
@@ -27,11 +26,6 @@ class CExtPointEntryBase : public CZVComObject<EntryInterfaces..., IExtPointEntr
   static_assert(std::is_same_v<typename HandlerSink::OwnerType, Derived>, "the entry owns its handler sink");
 
  public:
-  ~CExtPointEntryBase() override {
-    if (HandlerSink* handler = m_handler.Get()) handler->ClearHandlers();
-    m_handler.ReleaseSink();
-  }
-
   // The handler with one reference; the three host values are not read. E_INVALIDARG for
   // a null out.
   HRESULT STDMETHODCALLTYPE GetExtPointHandler(const GUID*, DWORD_PTR, DWORD_PTR, IUnknown** out) override {
@@ -54,13 +48,12 @@ class CExtPointEntryBase : public CZVComObject<EntryInterfaces..., IExtPointEntr
 #pragma clang diagnostic pop
 #endif
 
-  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-  }
-
  protected:
   CExtPointEntryBase() = default;
+  ~CExtPointEntryBase() override {
+    if (HandlerSink* handler = m_handler.Get()) handler->ClearHandlers();
+    m_handler.ReleaseSink();
+  }
 
   // The handler is made on first use, from the derived constructor's body on: the
   // handler's owner is the derived entry, which does not exist before. Not referenced;

@@ -4,7 +4,7 @@
 
 namespace {
 
-#define ZV_METHODS_ITestHandler(X)                           \
+#define ZV_METHODS_ITestHandler(X, I)                           \
   X(HRESULT, OnQuery, (DWORD uin, LONG * show), (uin, show)) \
   X(HRESULT, OnUnbound, (IRZData * bag), (bag))
 ZV_DECLARE_INTERFACE(ITestHandler, IUnknown, "630418A7-BE75-442E-A392-02CE9EA49C57", ZV_METHODS_ITestHandler)
@@ -21,11 +21,17 @@ class CTestExtEntry : public CExtPointEntryBase<CTestExtEntry, CTestHandlerSink<
     *show = uin == 10001 ? 0 : 1;
     return S_OK;
   }
+
+ protected:
+  ~CTestExtEntry() override = default;
 };
 
 // The entry of a point whose host asks for the handler by interface.
 class CTestByIidEntry
-    : public CExtPointEntryBase<CTestByIidEntry, CTestHandlerSink<CTestByIidEntry>, IExtPointEntryByIid> {};
+    : public CExtPointEntryBase<CTestByIidEntry, CTestHandlerSink<CTestByIidEntry>, IExtPointEntryByIid> {
+ protected:
+  ~CTestByIidEntry() override = default;
+};
 
 // An outer object that aggregates an entry and hands out the entry's interfaces.
 class COuter : public com::ComObject<IProvideClassInfo> {

@@ -21,9 +21,10 @@
 // Declaring a sink class for an interface declared from a method list (com/MethodList.h):
 //   ZV_DECLARE_HOST_EVENT_SINK(CChatFrameExtEvtSink, IChatFrameExtEvt, ZV_METHODS_IChatFrameExtEvt)
 // gives template <class Owner, bool Locked = false> class CChatFrameExtEvtSink, with slot
-// constants kSlot_<method> (0, 1, ... in list order). For an interface based on IDispatch
-// the list holds the methods after IDispatch's; the sink answers IDispatch too, and its
-// IDispatch methods fail with E_NOTIMPL (the module carries no type library).
+// constants kSlot_<method> (0, 1, ... in list order; a placeholder's slot is
+// kSlot_<Interface>_Slot<n>). For an interface based on IDispatch the list holds the
+// methods after IDispatch's; the sink answers IDispatch too, with the object base's "no
+// type information" answers.
 //
 // Binding (in the owner's constructor, after its holders are built):
 //   RegisterCallback<0>(m_timerSink, &COwner::OnTimer);          // member of Owner or a base
@@ -42,8 +43,7 @@
 #include <utility>
 
 #include "com/Com.h"
-#include "com/MethodList.h"
-#include "module/ModuleLock.h"
+#include "foundation/ZVComObject.h"
 #include "trellis/RZCore.h"
 
 // ---------------------------------------------------------------------------------------
@@ -213,43 +213,7 @@ class CBoundStatic<Owner, Fn, Arg, R(A...)> final : public CMemberFnDelegate<R(A
   Arg m_arg;
 };
 
-// The answer of a slot that cannot be served: the HRESULT for HRESULT methods, nothing
-// for void methods, a value-initialised result (null, 0) otherwise.
-template <class R>
-R Failure(HRESULT hr) {
-  if constexpr (std::is_void_v<R>) {
-    static_cast<void>(hr);
-  } else if constexpr (std::is_same_v<R, HRESULT>) {
-    return hr;
-  } else {
-    static_cast<void>(hr);
-    return R{};
-  }
-}
-
 struct NoLock {};
-
-// The COM object under a sink: the module's IUnknown (with the module lock) plus failing
-// IDispatch methods for dual interfaces.
-template <class Interface, bool = std::is_base_of_v<IDispatch, Interface>>
-class SinkComBase : public CZVComObject<Interface> {};
-
-template <class Interface>
-class SinkComBase<Interface, true> : public CZVComObject<Interface> {
- public:
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-};
 
 }  // namespace zvmisc::sinkdetail
 
@@ -260,7 +224,7 @@ class SinkComBase<Interface, true> : public CZVComObject<Interface> {
 // are used from more than one thread keep it for their own use).
 
 template <class Interface, class Owner, bool Locked, class... Sigs>
-class CHostEventSink : public zvmisc::sinkdetail::SinkComBase<Interface> {
+class CHostEventSink : public CZVComObject<Interface> {
   static_assert(sizeof...(Sigs) > 0, "a sink serves at least one method");
 
  public:
@@ -272,11 +236,6 @@ class CHostEventSink : public zvmisc::sinkdetail::SinkComBase<Interface> {
   using LockType = std::conditional_t<Locked, std::mutex, zvmisc::sinkdetail::NoLock>;
 
   explicit CHostEventSink(Owner* owner) : m_owner(owner) {}
-  // Last release: the handlers, then the weak reference.
-  ~CHostEventSink() override {
-    ClearHandlers();
-    m_weak.Reset();
-  }
 
   Owner* GetOwner() const { return m_owner; }
   // The holder's part of the owner's teardown: calls that still arrive answer
@@ -308,6 +267,12 @@ class CHostEventSink : public zvmisc::sinkdetail::SinkComBase<Interface> {
   LockType& Lock() { return m_lock; }
 
  protected:
+  // Last release: the handlers, then the weak reference.
+  ~CHostEventSink() override {
+    ClearHandlers();
+    m_weak.Reset();
+  }
+
   // The body of interface method Slot. The sink holds a reference to itself and to the
   // delegate for the call, so an owner that tears itself down inside its handler (a
   // window closing on its own click) neither frees the sink nor the running delegate.
@@ -322,13 +287,13 @@ class CHostEventSink : public zvmisc::sinkdetail::SinkComBase<Interface> {
       try {
         return static_cast<Delegate*>(bound.get())->Invoke(std::forward<Args>(args)...);
       } catch (const std::bad_alloc&) {
-        return zvmisc::sinkdetail::Failure<R>(E_OUTOFMEMORY);
+        return com::DefaultResult<R>(E_OUTOFMEMORY);
       } catch (...) {
-        return zvmisc::sinkdetail::Failure<R>(E_FAIL);
+        return com::DefaultResult<R>(E_FAIL);
       }
     }
-    if (!m_weak.IsBound()) return zvmisc::sinkdetail::Failure<R>(m_owner ? E_NOTIMPL : E_UNEXPECTED);
-    return zvmisc::sinkdetail::Failure<R>(::IsWeakRefValid(m_weak) ? E_NOTIMPL : E_UNEXPECTED);
+    if (!m_weak.IsBound()) return com::DefaultResult<R>(m_owner ? E_NOTIMPL : E_UNEXPECTED);
+    return com::DefaultResult<R>(::IsWeakRefValid(m_weak) ? E_NOTIMPL : E_UNEXPECTED);
   }
 
  private:
@@ -339,21 +304,27 @@ class CHostEventSink : public zvmisc::sinkdetail::SinkComBase<Interface> {
 };
 
 #define ZV_SINK_SIG_(ret, name, params, args) , ret params
+#define ZV_SINK_SIG__SLOT(n, name, params, args) ZV_SINK_SIG_(HRESULT, name, params, args)
 #define ZV_SINK_SLOT_(ret, name, params, args) kSlot_##name,
+#define ZV_SINK_SLOT__SLOT(n, name, params, args) ZV_SINK_SLOT_(HRESULT, name, params, args)
 #define ZV_SINK_METHOD_(ret, name, params, args) \
   ret STDMETHODCALLTYPE name params override { return this->template Dispatch<kSlot_##name> args; }
+#define ZV_SINK_METHOD__SLOT(n, name, params, args) ZV_SINK_METHOD_(HRESULT, name, params, args)
 
 // Declares template <class Owner, bool Locked = false> class SinkName, the sink of
 // Interface whose methods after IUnknown (or IDispatch) are LIST.
-#define ZV_DECLARE_HOST_EVENT_SINK(SinkName, Interface, LIST)                           \
-  template <class Owner, bool Locked = false>                                           \
-  class SinkName : public CHostEventSink<Interface, Owner, Locked LIST(ZV_SINK_SIG_)> { \
-    using SinkBase = CHostEventSink<Interface, Owner, Locked LIST(ZV_SINK_SIG_)>;       \
-                                                                                        \
-   public:                                                                              \
-    enum : UINT { LIST(ZV_SINK_SLOT_) kSlotEnd_ };                                      \
-    explicit SinkName(Owner* owner) : SinkBase(owner) {}                                \
-    LIST(ZV_SINK_METHOD_)                                                               \
+#define ZV_DECLARE_HOST_EVENT_SINK(SinkName, Interface, LIST)                                      \
+  template <class Owner, bool Locked = false>                                                      \
+  class SinkName : public CHostEventSink<Interface, Owner, Locked LIST(ZV_SINK_SIG_, Interface)> { \
+    using SinkBase = CHostEventSink<Interface, Owner, Locked LIST(ZV_SINK_SIG_, Interface)>;       \
+                                                                                                   \
+   public:                                                                                         \
+    enum : UINT { LIST(ZV_SINK_SLOT_, Interface) kSlotEnd_ };                                      \
+    explicit SinkName(Owner* owner) : SinkBase(owner) {}                                           \
+    LIST(ZV_SINK_METHOD_, Interface)                                                               \
+                                                                                                   \
+   protected:                                                                                      \
+    ~SinkName() override = default;                                                                \
   };
 
 // ---------------------------------------------------------------------------------------
@@ -467,14 +438,9 @@ BOOL RegisterCallback(CHostEventSinkHolder<Sink>& holder, Fn&& fn, Arg arg) {
 // ---------------------------------------------------------------------------------------
 // The sinks of the common library's callback interfaces.
 
-#define ZV_SINK_METHODS_IRZCallbackKey(X) \
-  X(HRESULT, OnCallback, (LONG code, DWORD key, IRZData * bag), (code, key, bag))
-#define ZV_SINK_METHODS_IRZDataCallback(X) X(HRESULT, OnDataCallback, (LONG code, IRZData * bag), (code, bag))
-#define ZV_SINK_METHODS_IRZTimerCallback(X) X(HRESULT, OnTimer, (DWORD id), (id))
-
 // The callback key of requests (client-server jobs, core services): OnCallback(code, key, bag).
-ZV_DECLARE_HOST_EVENT_SINK(CRZCallbackKeySink, IRZCallbackKey, ZV_SINK_METHODS_IRZCallbackKey)
+ZV_DECLARE_HOST_EVENT_SINK(CRZCallbackKeySink, IRZCallbackKey, ZV_METHODS_IRZCallbackKey)
 // The data callback of the core's services: OnDataCallback(code, bag).
-ZV_DECLARE_HOST_EVENT_SINK(CRZDataCallbackSink, IRZDataCallback, ZV_SINK_METHODS_IRZDataCallback)
+ZV_DECLARE_HOST_EVENT_SINK(CRZDataCallbackSink, IRZDataCallback, ZV_METHODS_IRZDataCallback)
 // The RZTimer callback: OnTimer(id).
-ZV_DECLARE_HOST_EVENT_SINK(CRZTimerCallbackSink, IRZTimerCallback, ZV_SINK_METHODS_IRZTimerCallback)
+ZV_DECLARE_HOST_EVENT_SINK(CRZTimerCallbackSink, IRZTimerCallback, ZV_METHODS_IRZTimerCallback)

@@ -9,14 +9,14 @@
 
 namespace {
 
-#define ZV_METHODS_ITestEvents(X)                                 \
+#define ZV_METHODS_ITestEvents(X, I)                                 \
   X(HRESULT, OnFirst, (DWORD value, IRZData * bag), (value, bag)) \
   X(HRESULT, OnSecond, (LONG * inOut), (inOut))                   \
   X(HRESULT, OnThird, (), ())
 ZV_DECLARE_INTERFACE(ITestEvents, IUnknown, "FD577874-D064-4A6D-AFFB-8CABED3BCFE5", ZV_METHODS_ITestEvents)
 ZV_DECLARE_HOST_EVENT_SINK(CTestEventsSink, ITestEvents, ZV_METHODS_ITestEvents)
 
-#define ZV_METHODS_ITestDualEvents(X) X(HRESULT, OnPing, (DWORD n), (n))
+#define ZV_METHODS_ITestDualEvents(X, I) X(HRESULT, OnPing, (DWORD n), (n))
 ZV_DECLARE_INTERFACE(ITestDualEvents, IDispatch, "6999D8A6-01A7-4A8B-9A7E-7BCD385DCA5B", ZV_METHODS_ITestDualEvents)
 ZV_DECLARE_HOST_EVENT_SINK(CTestDualSink, ITestDualEvents, ZV_METHODS_ITestDualEvents)
 

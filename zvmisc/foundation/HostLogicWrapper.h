@@ -1,14 +1,21 @@
 // The base of the module's logic objects that change a few methods of a host logic
 // interface and leave the rest to the host's default implementation.
 //
-// The host logic interface is declared from a method list (com/MethodList.h), which
-// gives its forwarders; the wrapper then implements every method of the interface (and
-// of its listed bases, and IDispatch's for a dual interface) by forwarding it to the
-// host's default object:
-//   - without a default object: E_FAIL, null for a pointer result, nothing for void,
-//     a value-initialised result otherwise (a 32-bit signed result counts as HRESULT);
+// The host logic interface and the other listed interfaces the class names are declared
+// from method lists (com/MethodList.h); the wrapper implements every method of them
+// (com/Forwarding.h) by forwarding it to the host's default object:
+//   - the logic interface and its listed bases (with IDispatch's methods when it is dual)
+//     to the default object itself, every other listed interface to the default object
+//     queried for that interface at the call;
+//   - without a target: E_FAIL, null for a pointer result, nothing for void, a
+//     value-initialised result otherwise (a 32-bit signed result counts as HRESULT);
 //   - with one: the same method with the same arguments, its result unchanged, so
 //     out-parameters pass through untouched.
+// Where a method of another interface has the name of one of the logic interface's,
+// the logic interface's forwarder serves both. Interfaces declared without a list
+// (marker interfaces, IProvideClassInfo) forward nothing; IProvideClassInfo and the
+// IDispatch of a dual interface other than the logic interface answer "no type
+// information".
 //
 //   class CZVFoo : public CHostLogicWrapper<IFooLogic, &IFooLogic::SetHostLogic, IZVFoo, IProvideClassInfo> {
 //     HRESULT STDMETHODCALLTYPE GetTitle(BSTR* out) override {
@@ -29,76 +36,19 @@
 // destructor has run.
 #pragma once
 
-#include <cstddef>
 #include <type_traits>
 
 #include "com/Com.h"
-#include "com/MethodList.h"
 #include "foundation/PluginCore.h"
-#include "module/ModuleLock.h"
+#include "foundation/ZVComObject.h"
 
 namespace zvmisc::logicdetail {
-
-template <class R>
-R MissingResult() {
-  if constexpr (std::is_void_v<R>) {
-    return;
-  } else if constexpr (std::is_pointer_v<R>) {
-    return nullptr;
-  } else if constexpr (std::is_same_v<R, HRESULT>) {
-    return E_FAIL;
-  } else {
-    return R{};
-  }
-}
-
-template <class Impl>
-struct DispatchForwarders : public Impl {
-  using Impl::Impl;
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    return this->template ForwardToInner<HRESULT>([&](auto* target) { return target->GetTypeInfoCount(count); });
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) override {
-    return this->template ForwardToInner<HRESULT>([&](auto* target) { return target->GetTypeInfo(index, lcid, out); });
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
-    return this->template ForwardToInner<HRESULT>(
-        [&](auto* target) { return target->GetIDsOfNames(iid, names, count, lcid, ids); });
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                   EXCEPINFO* excep, UINT* argErr) override {
-    return this->template ForwardToInner<HRESULT>(
-        [&](auto* target) { return target->Invoke(id, iid, lcid, flags, params, result, excep, argErr); });
-  }
-};
-
-template <class I>
-concept ListedInterface = std::is_same_v<typename I::zv_listed, I>;
-
-// The forwarders of I and of its bases, over Impl.
-template <class I, class Impl>
-struct ForwardChain;
-template <class Impl>
-struct ForwardChain<IUnknown, Impl> {
-  using type = Impl;
-};
-template <class Impl>
-struct ForwardChain<IDispatch, Impl> {
-  using type = DispatchForwarders<Impl>;
-};
-template <class I, class Impl>
-requires ListedInterface<I>
-struct ForwardChain<I, Impl> {
-  using type = typename I::template zv_forwarders<typename ForwardChain<typename I::zv_base, Impl>::type>;
-};
-
 template <class Fn>
 struct AttachParam;
 template <class R, class C, class P>
 struct AttachParam<R (STDMETHODCALLTYPE C::*)(P)> {
   using type = P;
 };
-
 }  // namespace zvmisc::logicdetail
 
 // The module object and the default object; the forwarders sit on top of it.
@@ -114,23 +64,32 @@ class CHostLogicCore : public CZVComObject<Interface, Others...> {
     return QueryAs<I>(m_inner.Get());
   }
 
-  // The rule of every forwarded method: call(default object), or the missing answer.
-  template <class R, class Call>
-  R ForwardToInner(Call&& call) const {
-    if (!m_inner) return zvmisc::logicdetail::MissingResult<R>();
-    return call(m_inner.Get());
+  // The rule of every forwarded method of interface I (see the file comment).
+  template <class I, class R, class Call, class... Args>
+  R ForwardTo(const com::MethodName&, Call&& call, Args&&...) const {
+    if constexpr (std::is_base_of_v<I, Interface>) {
+      if (!m_inner) return com::DefaultResult<R>(E_FAIL);
+      return call(static_cast<I*>(m_inner.Get()));
+    } else {
+      ComPtr<I> target = QueryInner<I>();
+      if (!target) return com::DefaultResult<R>(E_FAIL);
+      return call(target.Get());
+    }
   }
 
  protected:
   CHostLogicCore() { CoreCreateObject(IID_OF(Interface), IID_OF(Interface), m_inner.ReleaseAndGetVoidAddressOf()); }
+  ~CHostLogicCore() override = default;
 
   ComPtr<Interface> m_inner;
 };
 
 template <class Interface, auto AttachMethod, class... Others>
 class CHostLogicWrapper
-    : public zvmisc::logicdetail::ForwardChain<Interface, CHostLogicCore<Interface, Others...>>::type {
-  static_assert(zvmisc::logicdetail::ListedInterface<Interface>,
+    : public com::Forwarders<CHostLogicCore<Interface, Others...>, Others...,
+                             std::conditional_t<std::is_base_of_v<IDispatch, Interface>, IDispatch, IUnknown>,
+                             Interface> {
+  static_assert(com::ListedInterface<Interface>,
                 "declare the host logic interface with ZV_DECLARE_INTERFACE so every method forwards");
 
  public:
@@ -147,4 +106,7 @@ class CHostLogicWrapper
     }
     return S_OK;
   }
+
+ protected:
+  ~CHostLogicWrapper() override = default;
 };

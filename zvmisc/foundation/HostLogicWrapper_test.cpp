@@ -8,7 +8,7 @@
 namespace {
 
 // A host logic interface, a listed interface derived from it, and a dual one.
-#define ZV_METHODS_ITestLogic(X)                        \
+#define ZV_METHODS_ITestLogic(X, I)                        \
   X(HRESULT, SetHostLogic, (IUnknown * logic), (logic)) \
   X(HRESULT, Method2, (), ())                           \
   X(HRESULT, GetValue, (DWORD * value), (value))        \
@@ -18,10 +18,10 @@ namespace {
   X(BYTE, GetKind, (), ())
 ZV_DECLARE_INTERFACE(ITestLogic, IUnknown, "17A89670-6454-43C5-9BC0-08C52C72C335", ZV_METHODS_ITestLogic)
 
-#define ZV_METHODS_ITestLogicEx(X) X(HRESULT, Refresh, (DWORD * seen), (seen))
+#define ZV_METHODS_ITestLogicEx(X, I) X(HRESULT, Refresh, (DWORD * seen), (seen))
 ZV_DECLARE_INTERFACE(ITestLogicEx, ITestLogic, "4C140BFC-202E-461C-B5C3-4B07A42A5516", ZV_METHODS_ITestLogicEx)
 
-#define ZV_METHODS_ITestDualLogic(X) X(HRESULT, SetOwner, (ITestDualLogic * owner), (owner))
+#define ZV_METHODS_ITestDualLogic(X, I) X(HRESULT, SetOwner, (ITestDualLogic * owner), (owner))
 ZV_DECLARE_INTERFACE(ITestDualLogic, IDispatch, "2D6B1F0E-3C4A-4E58-9B7D-6A1E2F3C4D5B", ZV_METHODS_ITestDualLogic)
 
 // The module's logic: overrides SetValue (own work, then the forwarder with a changed
@@ -37,9 +37,15 @@ class CTestLogic : public CHostLogicWrapper<ITestLogicEx, &ITestLogic::SetHostLo
     return E_NOTIMPL;
   }
   DWORD overridden = 0;
+
+ protected:
+  ~CTestLogic() override = default;
 };
 
-class CTestDualLogic : public CHostLogicWrapper<ITestDualLogic, &ITestDualLogic::SetOwner> {};
+class CTestDualLogic : public CHostLogicWrapper<ITestDualLogic, &ITestDualLogic::SetOwner> {
+ protected:
+  ~CTestDualLogic() override = default;
+};
 
 int g_liveDefaults = 0;
 

@@ -23,9 +23,8 @@
 
 #include "com/Com.h"
 #include "foundation/ElementHelpers.h"
-#include "foundation/HostLogicWrapper.h"
+#include "foundation/ZVComObject.h"
 #include "lw/LW.h"
-#include "module/ModuleLock.h"
 
 // The state every wrapper shares: the inner element and the one extra interface pointer
 // of the control-base level.
@@ -62,36 +61,6 @@ class CLWWrapperState {
 
 namespace zvmisc::lwdetail {
 
-// The forwarding rule of interface I: the inner element queried for I at each call.
-template <class I, class Base>
-struct InnerAccess : public Base {
-  using Base::Base;
-  template <class R, class Call>
-  R ForwardToInner(Call&& call) const {
-    ComPtr<I> target = QueryAs<I>(this->InnerObject());
-    if (!target) return zvmisc::logicdetail::MissingResult<R>();
-    return call(target.Get());
-  }
-};
-
-template <class I, class Base>
-struct Forwarding {
-  using type = typename I::template zv_forwarders<InnerAccess<I, Base>>;
-};
-template <class Base>
-struct Forwarding<IDispatch, Base> {
-  using type = zvmisc::logicdetail::DispatchForwarders<InnerAccess<IDispatch, Base>>;
-};
-
-template <class Base, class... Is>
-struct ForwardAll {
-  using type = Base;
-};
-template <class Base, class I, class... Rest>
-struct ForwardAll<Base, I, Rest...> {
-  using type = typename ForwardAll<typename Forwarding<I, Base>::type, Rest...>::type;
-};
-
 enum class InnerKind { Element, Control, Window };
 
 // The COM object, the inner element and the hooks.
@@ -99,6 +68,14 @@ template <class... Interfaces>
 class CLWWrapperCore : public CZVComObject<Interfaces...>, public CLWWrapperState {
  public:
   IUnknown* OuterObject() override { return static_cast<ILWObject*>(this); }
+
+  // The forwarding rule of interface I: the inner element queried for I at each call.
+  template <class I, class R, class Call, class... Args>
+  R ForwardTo(const com::MethodName&, Call&& call, Args&&...) const {
+    ComPtr<I> target = QueryAs<I>(this->InnerObject());
+    if (!target) return com::DefaultResult<R>(E_FAIL);
+    return call(target.Get());
+  }
 
   // An element event the class did not handle, to the inner element's handler; E_FAIL
   // without one. The inner element is held for the call.
@@ -139,6 +116,10 @@ class CLWWrapperCore : public CZVComObject<Interfaces...>, public CLWWrapperStat
   ~CLWWrapperCore() override { ReleaseControlBaseMembers(); }
 };
 
+// The core with the forwarders of the interfaces given.
+template <class Core, class... Forwarded>
+using Forwarding = com::Forwarders<Core, Forwarded...>;
+
 }  // namespace zvmisc::lwdetail
 
 #define ZV_LW_ELEMENT_SET_ ILWObject, ILWElementOps, ILWElementView, IDispatch, ILWElementPart4, ILWElementPart12, \
@@ -147,17 +128,17 @@ class CLWWrapperCore : public CZVComObject<Interfaces...>, public CLWWrapperStat
 // The base of every control: own interfaces, the element set, ILWControlExt.
 template <class... Own>
 class CLWControlWrapper
-    : public zvmisc::lwdetail::ForwardAll<
-          zvmisc::lwdetail::CLWWrapperCore<Own..., ZV_LW_ELEMENT_SET_, ILWControlExt>, ZV_LW_ELEMENT_SET_,
-          ILWControlExt>::type {
-  using Chain = typename zvmisc::lwdetail::ForwardAll<
-      zvmisc::lwdetail::CLWWrapperCore<Own..., ZV_LW_ELEMENT_SET_, ILWControlExt>, ZV_LW_ELEMENT_SET_,
-      ILWControlExt>::type;
+    : public zvmisc::lwdetail::Forwarding<zvmisc::lwdetail::CLWWrapperCore<Own..., ZV_LW_ELEMENT_SET_, ILWControlExt>,
+                                          ZV_LW_ELEMENT_SET_, ILWControlExt> {
+  using Chain =
+      zvmisc::lwdetail::Forwarding<zvmisc::lwdetail::CLWWrapperCore<Own..., ZV_LW_ELEMENT_SET_, ILWControlExt>,
+                                   ZV_LW_ELEMENT_SET_, ILWControlExt>;
 
  protected:
   // Inner element by CreateInnerElement (or CreateInnerControl with InnerKind::Control).
   explicit CLWControlWrapper(zvmisc::lwdetail::InnerKind kind = zvmisc::lwdetail::InnerKind::Element) : Chain(kind) {}
   explicit CLWControlWrapper(REFCLSID innerClass) : Chain(innerClass) {}
+  ~CLWControlWrapper() override = default;
 };
 
 // Item controls: the control set plus ILWItemCtrl with the item data slot.
@@ -197,23 +178,20 @@ class CLWItemControlWrapper : public CLWControlWrapper<Own..., ILWItemCtrl> {
 // The base of every window: own interfaces, ILWWindowCore (ILWPopupWindow for pop-up-like
 // windows), ILWWindow, ILWWindowBase, the element set, IDropTarget, ILWWindowPart28 and
 // ILWWindowPart32, over an inner window (CreateInnerWindow).
+#define ZV_LW_WINDOW_SET_(Popup)                                                                               \
+  std::conditional_t<Popup, ILWPopupWindow, ILWWindowCore>, ILWWindow, ILWWindowBase, ZV_LW_ELEMENT_SET_, IDropTarget, \
+      ILWWindowPart28, ILWWindowPart32
+
 template <bool Popup, class... Own>
 class CLWWindowWrapperOf
-    : public zvmisc::lwdetail::ForwardAll<
-          zvmisc::lwdetail::CLWWrapperCore<Own..., std::conditional_t<Popup, ILWPopupWindow, ILWWindowCore>, ILWWindow,
-                                           ILWWindowBase, ZV_LW_ELEMENT_SET_, IDropTarget, ILWWindowPart28,
-                                           ILWWindowPart32>,
-          std::conditional_t<Popup, ILWPopupWindow, ILWWindowCore>, ILWWindow, ILWWindowBase, ZV_LW_ELEMENT_SET_,
-          IDropTarget, ILWWindowPart28, ILWWindowPart32>::type {
-  using Chain = typename zvmisc::lwdetail::ForwardAll<
-      zvmisc::lwdetail::CLWWrapperCore<Own..., std::conditional_t<Popup, ILWPopupWindow, ILWWindowCore>, ILWWindow,
-                                       ILWWindowBase, ZV_LW_ELEMENT_SET_, IDropTarget, ILWWindowPart28,
-                                       ILWWindowPart32>,
-      std::conditional_t<Popup, ILWPopupWindow, ILWWindowCore>, ILWWindow, ILWWindowBase, ZV_LW_ELEMENT_SET_,
-      IDropTarget, ILWWindowPart28, ILWWindowPart32>::type;
+    : public zvmisc::lwdetail::Forwarding<zvmisc::lwdetail::CLWWrapperCore<Own..., ZV_LW_WINDOW_SET_(Popup)>,
+                                          ZV_LW_WINDOW_SET_(Popup)> {
+  using Chain = zvmisc::lwdetail::Forwarding<zvmisc::lwdetail::CLWWrapperCore<Own..., ZV_LW_WINDOW_SET_(Popup)>,
+                                             ZV_LW_WINDOW_SET_(Popup)>;
 
  protected:
   CLWWindowWrapperOf() : Chain(zvmisc::lwdetail::InnerKind::Window) {}
+  ~CLWWindowWrapperOf() override = default;
 };
 
 template <class... Own>

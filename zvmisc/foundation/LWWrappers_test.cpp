@@ -55,6 +55,9 @@ class CTestCtrl : public CLWControlWrapper<ITestCtrl> {
   std::vector<std::string> innerCallsAtOverride;
   std::u16string title;
   int drawn = 0;
+
+ protected:
+  ~CTestCtrl() override = default;
 };
 
 class CTestWnd : public CLWWindowWrapper<ITestCtrl>, public CCtrlEventHelper<CTestWnd> {
@@ -88,11 +91,17 @@ class CTestWnd : public CLWWindowWrapper<ITestCtrl>, public CCtrlEventHelper<CTe
   int cancelled = 0;
   int destroyingSeen = 0;
   ComPtr<CTestWnd>* releaseOnClose = nullptr;
+
+ protected:
+  ~CTestWnd() override = default;
 };
 
 class CItem : public CLWItemControlWrapper<ITestCtrl> {
  public:
   HRESULT STDMETHODCALLTYPE Ping() override { return S_OK; }
+
+ protected:
+  ~CItem() override = default;
 };
 
 using LWWrappersTest = LWWorldTest;
@@ -123,7 +132,7 @@ TEST_F(LWWrappersTest, UnoverriddenMethodsForwardToTheInnerElement) {
   EXPECT_EQ(text.view(), u"hi");
   // Secondary interfaces are queried at each call; one the inner lacks answers E_FAIL.
   ComPtr<ILWElementPart20> source = QueryAs<ILWElementPart20>(static_cast<ITestCtrl*>(ctrl.Get()));
-  EXPECT_EQ(source->Src_Reserved4(), E_NOTIMPL);  // the inner element's own answer
+  EXPECT_EQ(source->ILWElementPart20_Slot4(), E_NOTIMPL);  // the inner element's own answer
   ComPtr<ILWControlExt> ext = QueryAs<ILWControlExt>(static_cast<ITestCtrl*>(ctrl.Get()));
   ASSERT_TRUE(ext);
   EXPECT_EQ(ext->ExtCall(1, 2, 3), E_FAIL);
@@ -137,6 +146,9 @@ TEST_F(LWWrappersTest, WithoutInnerElementEveryForwardedMethodFails) {
   struct CNoInner : public CLWControlWrapper<ITestCtrl> {
     CNoInner() : CLWControlWrapper(MakeGuid("11111111-2222-3333-4444-555555555555")) {}
     HRESULT STDMETHODCALLTYPE Ping() override { return S_OK; }
+
+   protected:
+    ~CNoInner() override = default;
   };
   ComPtr<CNoInner> ctrl = com::MakeCom<CNoInner>();
   ASSERT_TRUE(ctrl);

@@ -59,7 +59,8 @@ TEST_F(LogRecordTest, FormatsReachTheWriterWithTheirArguments) {
 }
 
 TEST_F(LogRecordTest, DataReportKeepsTheLow16BitsOfEachValue) {
-  host::CEJDataReportServiceFake* service = World().InstallEJDataReportService();
+  host::CEJDataReportServiceFake* service =
+      World().InstallFakeService<host::CEJDataReportServiceFake>(IID_OF(IEJDataReportService));
   SendEJDataReport(0x80032B3, u"4005", 16, 1, 2, 0x12345, 0xFFFF, 0x10000, 0xFFFFFFFF);
   ASSERT_EQ(service->Reports().size(), 1u);
   const host::EJDataReport& report = service->Reports()[0];

@@ -39,6 +39,14 @@ BOOL CoreCreateObjectAs(REFCLSID clsid, ComPtr<I>* out) {
   return out && CoreCreateObject(clsid, IID_OF(I), out->ReleaseAndGetVoidAddressOf());
 }
 
+// The host service whose GUID is the IID of I (CoreGetObject), null without one.
+template <class I>
+ComPtr<I> HostService() {
+  ComPtr<I> service;
+  CoreGetObjectAs(IID_OF(I), &service);
+  return service;
+}
+
 // Fixed-GUID getters (CoreGetObject) and creators (CoreCreateObject with the same GUID as
 // class and interface). out receives the object as the interface the GUID names.
 namespace HostGuids {

@@ -5,7 +5,7 @@
 #include "ModuleWorldTest.h"
 #include "foundation/RegisteredObjects.h"
 #include "lw/ReportEvt.h"
-#include "module/ModuleLock.h"
+#include "foundation/ZVComObject.h"
 #include "trellis/HostServices.h"
 
 namespace {
@@ -22,13 +22,9 @@ class CReportListener : public com::ComObject<ILWReportEvt> {
 };
 
 // Answers option 12 with 1 and option 520 with one byte, leaving the rest of the value.
-class COptionService : public com::ComObject<IHostOptionService> {
+class COptionService : public host::CFake<IHostOptionService> {
  public:
-#define ZV_RESERVED(n) \
-  HRESULT STDMETHODCALLTYPE Reserved##n() override { return E_NOTIMPL; }
-  ZV_RESERVED(1) ZV_RESERVED(2) ZV_RESERVED(3) ZV_RESERVED(4) ZV_RESERVED(5) ZV_RESERVED(6)
-  ZV_RESERVED(7) ZV_RESERVED(8) ZV_RESERVED(9) ZV_RESERVED(10) ZV_RESERVED(11) ZV_RESERVED(12)
-#undef ZV_RESERVED
+  COptionService() : CFake("COptionService") {}
   HRESULT STDMETHODCALLTYPE QueryOption(DWORD id, DWORD, DWORD* value) override {
     if (id == 12) *value = 1;
     if (id == 520) *reinterpret_cast<BYTE*>(value) = 0x7;
@@ -40,12 +36,17 @@ class PluginCoreTest : public ModuleWorldTest {};
 
 TEST_F(PluginCoreTest, WithoutACoreEveryAccessFailsAndLeavesOutNull) {
   World().SetNoCore(true);
-  void* out = nullptr;
+  // Preset, so a call that leaves the out-pointer alone shows.
+  void* const unset = reinterpret_cast<void*>(0x1);
+  void* out = unset;
   EXPECT_FALSE(CoreGetObject(HostGuids::HostOptionService, &out));
   EXPECT_EQ(out, nullptr);
+  out = unset;
   EXPECT_FALSE(CoreCreateObject(HostGuids::RZDataClass, HostGuids::RZDataClass, &out));
   EXPECT_EQ(out, nullptr);
+  out = unset;
   EXPECT_FALSE(CoreQueryObject(IID_OF(ILWReportEvt), &out));
+  EXPECT_EQ(out, nullptr);
   EXPECT_FALSE(CoreRegisterObject(IID_OF(ILWReportEvt), GUID_NULL, nullptr, nullptr));
   EXPECT_FALSE(CoreSetExtensionState(GUID_NULL, GUID_NULL, u"default", nullptr));
   EXPECT_TRUE(GetPluginId().IsEmpty());

@@ -3,12 +3,12 @@
 
 #include "com/Com.h"
 #include "lw/LW.h"
-#include "module/ModuleLock.h"
+#include "foundation/ZVComObject.h"
 
-// Answers IValuePair, ILWItemData and IUnknown with the one object.
+// Answers IValuePair, ILWItemData and IUnknown with the one object; the pair's first
+// and fourth positions are placeholders (E_NOTIMPL).
 class CValuePairObject final : public CZVComObject<IValuePair> {
  public:
-  HRESULT STDMETHODCALLTYPE Reserved1(DWORD, DWORD) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetFirst(DWORD* out) override {
     if (!out) return E_INVALIDARG;
     *out = m_first;
@@ -19,7 +19,6 @@ class CValuePairObject final : public CZVComObject<IValuePair> {
     *out = m_second;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Reserved4(DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetFirst(DWORD value) override {
     m_first = value;
     return S_OK;
@@ -30,6 +29,8 @@ class CValuePairObject final : public CZVComObject<IValuePair> {
   }
 
  private:
+  ~CValuePairObject() override = default;
+
   DWORD m_first = 0;
   DWORD m_second = 0;
 };

@@ -1,6 +1,5 @@
-// The class table: every COM class of the module in its fixed order, with the instance
-// creator of each class that is part of this build.
-#include <cstring>
+// The class table: every class of the class list in its order, with the creator and
+// the contract of each class that is part of this build.
 #include <iterator>
 
 #include "chat/ChatFrameFactoryExtEntry.h"
@@ -11,7 +10,6 @@
 #include "chat/ZVChatFrameType.h"
 #include "chat/ZVChatSession.h"
 #include "contacts/MsgRouteFilterExtEntry.h"
-#include "module/ClassIds.h"
 #include "module/ModuleTesting.h"
 #include "module/ZVMiscModule.h"
 #include "publish/SharePicCheckBtnExtEntry.h"
@@ -22,52 +20,54 @@
 namespace zvmisc {
 namespace {
 
-// The classes of this build, by table name. A class joins the build by adding its line
-// here: {"CName", &com::CreateComInstance<CName>}.
-struct BuiltClass {
-  const char* name;
-  InstanceCreator create;
-};
-const BuiltClass kBuiltClasses[] = {
-    {"CSharePicCheckBtnExtEntry", &com::CreateComInstance<CSharePicCheckBtnExtEntry>},
-    {"CVerifyCodePicDownload", &com::CreateComInstance<CVerifyCodePicDownload>},
-    {"CZVVerifyCodeWnd", &com::CreateComInstance<CZVVerifyCodeWnd>},
-    {"CZelvoMessageBoxEx", &com::CreateComInstance<CZelvoMessageBoxEx>},
-    {"CZVChatSession", &com::CreateComInstance<CZVChatSession>},
-    {"CZVChatFrameType", &com::CreateComInstance<CZVChatFrameType>},
-    {"CChatFrameTypeExtEntry", &com::CreateComInstance<CChatFrameTypeExtEntry>},
-    {"CChatFrameFactoryExtEntry", &com::CreateComInstance<CChatFrameFactoryExtEntry>},
-    {"CZVChatFramePanelCtrlLogic", &com::CreateComInstance<CZVChatFramePanelCtrlLogic>},
-    {"CZVChatFrameMsgCtrlLogic", &com::CreateComInstance<CZVChatFrameMsgCtrlLogic>},
-    {"CMsgRouteFilterExtEntry", &com::CreateComInstance<CMsgRouteFilterExtEntry>},
-    {"CZVChatFrameToolbarCtrlLogic", &com::CreateComInstance<CZVChatFrameToolbarCtrlLogic>},
-};
+// Built<ClassName::X>::type is the class of entry X when it is part of this build.
+template <ClassName>
+struct Built;
+#define ZV_BUILT_CLASS(Name)           \
+  template <>                          \
+  struct Built<ClassName::Name> {      \
+    using type = ::Name;               \
+  };
 
-InstanceCreator CreatorOf(const char* name) {
-  for (const BuiltClass& built : kBuiltClasses)
-    if (built.create && std::strcmp(built.name, name) == 0) return built.create;
-  return nullptr;
+// The classes of this build, one line each with the class's table name (which is its
+// C++ name). A name that is not in the class list, or names no class, does not compile.
+ZV_BUILT_CLASS(CZVChatFrameMsgCtrlLogic)
+ZV_BUILT_CLASS(CZVChatFramePanelCtrlLogic)
+ZV_BUILT_CLASS(CZVChatFrameToolbarCtrlLogic)
+ZV_BUILT_CLASS(CZVChatFrameType)
+ZV_BUILT_CLASS(CZVChatSession)
+ZV_BUILT_CLASS(CMsgRouteFilterExtEntry)
+ZV_BUILT_CLASS(CSharePicCheckBtnExtEntry)
+ZV_BUILT_CLASS(CChatFrameFactoryExtEntry)
+ZV_BUILT_CLASS(CChatFrameTypeExtEntry)
+ZV_BUILT_CLASS(CVerifyCodePicDownload)
+ZV_BUILT_CLASS(CZVVerifyCodeWnd)
+ZV_BUILT_CLASS(CZelvoMessageBoxEx)
+#undef ZV_BUILT_CLASS
+
+template <ClassName N>
+constexpr ClassEntry EntryOf(REFCLSID clsid, const char* name) {
+  if constexpr (requires { typename Built<N>::type; }) {
+    using T = typename Built<N>::type;
+    return {clsid, name, &com::CreateComInstance<T>, &com::kContractOf<T>};
+  } else {
+    return {clsid, name, nullptr, nullptr};
+  }
 }
 
-#define ZV_TABLE_ENTRY(Name) {ClassIds::Name, #Name, CreatorOf(#Name)},
-ClassEntry g_table[] = {ZV_CLASS_TABLE(ZV_TABLE_ENTRY)};
-#undef ZV_TABLE_ENTRY
+#define ZV_TABLE_ENTRY_(Name, clsid) EntryOf<ClassName::Name>(ClassIds::Name, #Name),
+constinit ClassEntry g_table[] = {ZV_CLASS_LIST(ZV_TABLE_ENTRY_)};
+#undef ZV_TABLE_ENTRY_
 
 }  // namespace
 
-const ClassEntry* ClassTable(std::size_t* count) {
-  if (count) *count = std::size(g_table);
-  return g_table;
-}
+std::span<const ClassEntry> ClassTable() { return g_table; }
 
-InstanceCreator SetCreatorForTesting(const char* name, InstanceCreator create) {
-  for (ClassEntry& entry : g_table)
-    if (std::strcmp(entry.name, name) == 0) {
-      InstanceCreator previous = entry.create;
-      entry.create = create;
-      return previous;
-    }
-  return nullptr;
+InstanceCreator SetCreatorForTesting(ClassName name, InstanceCreator create) {
+  ClassEntry& entry = g_table[static_cast<std::size_t>(name)];
+  InstanceCreator previous = entry.create;
+  entry.create = create;
+  return previous;
 }
 
 }  // namespace zvmisc

@@ -5,6 +5,6 @@
 #include "module/ZVMiscModule.h"
 
 namespace zvmisc {
-// Sets the creator of the first entry called name; returns the previous creator.
-InstanceCreator SetCreatorForTesting(const char* name, InstanceCreator create);
+// Sets the creator of the entry called name; returns the previous creator.
+InstanceCreator SetCreatorForTesting(ClassName name, InstanceCreator create);
 }  // namespace zvmisc

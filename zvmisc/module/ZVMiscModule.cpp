@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "module/ModuleLock.h"
+#include "foundation/ZVComObject.h"
 #include "win32/Win32.h"
 
 namespace zvmisc {
@@ -36,24 +36,21 @@ class CClassFactory final : public com::ComObject<IClassFactory> {
   }
 
  private:
+  ~CClassFactory() override = default;
+
   InstanceCreator m_create;
 };
 
 class CZVMiscModule {
  public:
-  CZVMiscModule() {
-    std::size_t count = 0;
-    ClassTable(&count);
-    m_factories.resize(count);
-  }
+  CZVMiscModule() : m_factories(ClassTable().size()) {}
 
   HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     const ClassEntry* entry = FindClassEntry(clsid);
     if (!entry || !entry->create) return CLASS_E_CLASSNOTAVAILABLE;
-    std::size_t count = 0;
-    const std::size_t index = static_cast<std::size_t>(entry - ClassTable(&count));
+    const std::size_t index = static_cast<std::size_t>(entry - ClassTable().data());
     ComPtr<IClassFactory> factory;
     {
       std::lock_guard<std::mutex> lock(m_cs);
@@ -112,10 +109,8 @@ HRESULT WithSystemLocale(Body&& body) {
 }  // namespace
 
 const ClassEntry* FindClassEntry(REFCLSID clsid) {
-  std::size_t count = 0;
-  const ClassEntry* table = ClassTable(&count);
-  for (std::size_t i = 0; i < count; ++i)
-    if (table[i].clsid == clsid) return &table[i];
+  for (const ClassEntry& entry : ClassTable())
+    if (entry.clsid == clsid) return &entry;
   return nullptr;
 }
 
@@ -131,10 +126,8 @@ STDAPI DllRegisterServer() {
   return WithSystemLocale([] {
     HRESULT hr = RegisterAppId(true);
     if (FAILED(hr)) return hr;
-    std::size_t count = 0;
-    const ClassEntry* table = ClassTable(&count);
-    for (std::size_t i = 0; i < count; ++i) {
-      hr = RegisterClassHook(table[i], true);
+    for (const ClassEntry& entry : ClassTable()) {
+      hr = RegisterClassHook(entry, true);
       if (FAILED(hr)) return hr;
     }
     return S_OK;
@@ -144,10 +137,8 @@ STDAPI DllRegisterServer() {
 STDAPI DllUnregisterServer() {
   return WithSystemLocale([] {
     HRESULT first = S_OK;
-    std::size_t count = 0;
-    const ClassEntry* table = ClassTable(&count);
-    for (std::size_t i = 0; i < count; ++i) {
-      HRESULT hr = RegisterClassHook(table[i], false);
+    for (const ClassEntry& entry : ClassTable()) {
+      HRESULT hr = RegisterClassHook(entry, false);
       if (FAILED(hr) && SUCCEEDED(first)) first = hr;
     }
     HRESULT hr = RegisterAppId(false);

@@ -1,14 +1,16 @@
 // The module object: the class table, the cached class factories and the entry points.
 //
 // The host creates every object of the module by class identifier through
-// DllGetClassObject; it never consults a registry. The table has one entry per class in
-// a fixed order; where two entries share a CLSID the first wins. A class whose code is
-// not part of this build answers CLASS_E_CLASSNOTAVAILABLE.
+// DllGetClassObject; it never consults a registry. The table has one entry per class of
+// the class list (module/ClassList.h), in its order; where two entries share a CLSID
+// the first wins. A class whose code is not part of this build answers
+// CLASS_E_CLASSNOTAVAILABLE.
 #pragma once
 
-#include <cstddef>
+#include <span>
 
 #include "com/Com.h"
+#include "module/ClassList.h"
 
 namespace zvmisc {
 
@@ -18,11 +20,12 @@ using InstanceCreator = HRESULT (*)(IUnknown* outer, REFIID iid, void** out);
 struct ClassEntry {
   GUID clsid;
   const char* name;
-  InstanceCreator create;  // null: the class is not part of this build
+  InstanceCreator create;              // null: the class is not part of this build
+  const com::ClassContract* contract;  // what a class of this build answers; null otherwise
 };
 
 // The table in its fixed order.
-const ClassEntry* ClassTable(std::size_t* count);
+std::span<const ClassEntry> ClassTable();
 // The first entry with clsid, or null.
 const ClassEntry* FindClassEntry(REFCLSID clsid);
 

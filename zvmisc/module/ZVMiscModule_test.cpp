@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "module/ClassIds.h"
-#include "module/ModuleLock.h"
+#include "module/ClassList.h"
+#include "foundation/ZVComObject.h"
 #include "module/ModuleTesting.h"
 #include "win32/Win32.h"
 
@@ -19,18 +19,21 @@ ZV_INTERFACE_END
 class CTestThing : public CZVComObject<ITestThing> {
  public:
   HRESULT STDMETHODCALLTYPE Ping() override { return S_OK; }
+
+ protected:
+  ~CTestThing() override = default;
 };
 
 // Stands a test class in for a table entry for the duration of a test.
 class StandIn {
  public:
-  explicit StandIn(const char* name) : m_name(name) {
+  explicit StandIn(zvmisc::ClassName name) : m_name(name) {
     m_previous = zvmisc::SetCreatorForTesting(name, &com::CreateComInstance<CTestThing>);
   }
   ~StandIn() { zvmisc::SetCreatorForTesting(m_name, m_previous); }
 
  private:
-  const char* m_name;
+  zvmisc::ClassName m_name;
   zvmisc::InstanceCreator m_previous;
 };
 
@@ -40,13 +43,12 @@ class ModuleTest : public ::testing::Test {
 };
 
 TEST_F(ModuleTest, TableHoldsEightyNineClassesAndDistinctIdsButTheSharedPage) {
-  std::size_t count = 0;
-  const zvmisc::ClassEntry* table = zvmisc::ClassTable(&count);
-  ASSERT_EQ(count, 89u);
+  const std::span<const zvmisc::ClassEntry> table = zvmisc::ClassTable();
+  ASSERT_EQ(table.size(), 89u);
   std::set<std::string> ids;
-  for (std::size_t i = 0; i < count; ++i) {
-    EXPECT_NE(table[i].clsid, GUID_NULL) << table[i].name;
-    ids.insert(GuidToString(table[i].clsid));
+  for (const zvmisc::ClassEntry& entry : table) {
+    EXPECT_NE(entry.clsid, GUID_NULL) << entry.name;
+    ids.insert(GuidToString(entry.clsid));
   }
   EXPECT_EQ(ids.size(), 88u) << "only the head-portrait and message-remind pages share a CLSID";
   EXPECT_STREQ(table[0].name, "CZVChatFrameMsgCtrlLogic");
@@ -69,19 +71,17 @@ TEST_F(ModuleTest, GetClassObjectRejectsBadRequestsBeforeWritingAnything) {
 }
 
 TEST_F(ModuleTest, ClassesNotInThisBuildAreNotAvailable) {
-  std::size_t count = 0;
-  const zvmisc::ClassEntry* table = zvmisc::ClassTable(&count);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (table[i].create) continue;
+  for (const zvmisc::ClassEntry& entry : zvmisc::ClassTable()) {
+    if (entry.create) continue;
     ComPtr<IClassFactory> factory;
-    EXPECT_EQ(DllGetClassObject(table[i].clsid, IID_OF(IClassFactory), factory.ReleaseAndGetVoidAddressOf()),
+    EXPECT_EQ(DllGetClassObject(entry.clsid, IID_OF(IClassFactory), factory.ReleaseAndGetVoidAddressOf()),
               CLASS_E_CLASSNOTAVAILABLE)
-        << table[i].name;
+        << entry.name;
   }
 }
 
 TEST_F(ModuleTest, FactoryIsCreatedOnceAndCreatesLockedInstances) {
-  StandIn standIn("CZVLevelBar");
+  StandIn standIn(zvmisc::ClassName::CZVLevelBar);
   ComPtr<IClassFactory> first, second;
   ASSERT_EQ(DllGetClassObject(ClassIds::CZVLevelBar, IID_OF(IClassFactory), first.ReleaseAndGetVoidAddressOf()), S_OK);
   ASSERT_EQ(DllGetClassObject(ClassIds::CZVLevelBar, IID_OF(IUnknown), second.ReleaseAndGetVoidAddressOf()), S_OK);
@@ -102,7 +102,7 @@ TEST_F(ModuleTest, FactoryIsCreatedOnceAndCreatesLockedInstances) {
 }
 
 TEST_F(ModuleTest, AggregationIsOnlyForIUnknown) {
-  StandIn standIn("CZVLevelBar");
+  StandIn standIn(zvmisc::ClassName::CZVLevelBar);
   ComPtr<IClassFactory> factory;
   ASSERT_EQ(DllGetClassObject(ClassIds::CZVLevelBar, IID_OF(IClassFactory), factory.ReleaseAndGetVoidAddressOf()),
             S_OK);

@@ -32,7 +32,6 @@ class CSharePicCheckBtnExtEntry
                                 ISharePicCheckBtnExtEntry> {
  public:
   CSharePicCheckBtnExtEntry();
-  ~CSharePicCheckBtnExtEntry() override;
 
   // The check-button handler for the check-button point, the direct-share handler for
   // the direct-share point, each with one reference; nothing (out null) for any other
@@ -57,6 +56,7 @@ class CSharePicCheckBtnExtEntry
   std::size_t PendingTextPublishes() const { return m_textPublishes.size(); }
 
  private:
+  ~CSharePicCheckBtnExtEntry() override;
   using ResultSink = CRZDataCallbackSink<CSharePicCheckBtnExtEntry>;
   using DirectHandlerSink = CShareToZelvoHandlerSink<CSharePicCheckBtnExtEntry>;
   using Table = std::map<std::u16string, std::shared_ptr<CSharePicRequest>>;

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "lw/ReportEvt.h"
-#include "module/ClassIds.h"
-#include "publish/PublishTestFixture.h"
+#include "module/ClassList.h"
+#include "PublishWorldTest.h"
 #include "trellis/FS.h"
 
 namespace {
@@ -68,7 +68,7 @@ class SharePicEntryTest : public publish_test::PublishWorldTest {
     return checkBtn->SharePicture(0, 0, ShareBag(path, host.Get()).Get(), 0);
   }
   void UploadAndPublish(std::size_t call) { uploader->Reply(call, -2, UploadFake::ResultBag(kPath, kUrl).Get()); }
-  static std::string ExtIdBytes(IRZData* bag) { return BufferText(bag, u"extId"); }
+  static std::string ExtIdBytes(IRZData* bag) { return host::BufferText(bag, u"extId"); }
   static std::string ExpectedExtId() {
     // {FD6C5E78-30B1-4665-B8FD-78A33C6BE110} in the Windows GUID struct layout.
     const unsigned char bytes[16] = {0x78, 0x5E, 0x6C, 0xFD, 0xB1, 0x30, 0x65, 0x46,
@@ -95,7 +95,7 @@ TEST_F(SharePicEntryTest, HandsOutOneHandlerPerPointAndNothingForOthers) {
   EXPECT_EQ(entry->GetExtPointHandler(&other, 0, 0, &none), S_OK);
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(entry->GetExtPointHandler(&ShareExtPoints::CheckButtonPoint, 0, 0, nullptr), E_INVALIDARG);
-  EXPECT_EQ(checkBtn->Method2(0, 0), E_NOTIMPL);
+  EXPECT_EQ(checkBtn->ISharePicCheckBtnHandler_Slot6(0, 0), E_NOTIMPL);
 
   entry.Reset();  // the host keeps the handlers longer than the entry
   IRZData* info = nullptr;
@@ -121,8 +121,8 @@ TEST_F(SharePicEntryTest, CheckButtonIsEnabledOnlyForAnUnrestrictedMicroblogUser
     ZelvoStandin::SetLimitUserRight(c.limit);
     ComPtr<IRZData> info;
     ASSERT_EQ(checkBtn->GetCheckBtnInfo(&ShareExtPoints::ShareExtensionId, 0, 0, info.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_EQ(BoolField(info.Get(), u"bEnable"), c.enabled);
-    EXPECT_EQ(BoolField(info.Get(), u"bDefaultSetValue"), TRUE);
+    EXPECT_EQ(host::BoolOf(info.Get(), u"bEnable"), c.enabled);
+    EXPECT_EQ(host::BoolOf(info.Get(), u"bDefaultSetValue"), TRUE);
     EXPECT_EQ(Util::Data::GetRZDataStr(info.Get(), u"text").str(), u"Zelvo_ContactPanel_Tip");
   }
 }
@@ -145,7 +145,7 @@ TEST_F(SharePicEntryTest, ASharedPictureIsReportedFirstThenUploadedPublishedAndA
 
   ASSERT_EQ(host->outcomes.size(), 1u);
   EXPECT_EQ(host->outcomes[0].code, -2);
-  EXPECT_EQ(BoolField(host->outcomes[0].bag.Get(), u"bSucceed"), TRUE);
+  EXPECT_EQ(host::BoolOf(host->outcomes[0].bag.Get(), u"bSucceed"), TRUE);
   EXPECT_EQ(ExtIdBytes(host->outcomes[0].bag.Get()), ExpectedExtId());
   EXPECT_EQ(Entry()->PendingCheckBtnShares(), 0u);
   World().Unregister(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(listener.Get()));
@@ -191,7 +191,7 @@ TEST_F(SharePicEntryTest, ACheckButtonShareFailureReachesTheHostAsMinusFourWithT
     }
     ASSERT_EQ(host->outcomes.size(), 1u);
     EXPECT_EQ(host->outcomes[0].code, -4);
-    EXPECT_EQ(BoolField(host->outcomes[0].bag.Get(), u"bSucceed"), FALSE);
+    EXPECT_EQ(host::BoolOf(host->outcomes[0].bag.Get(), u"bSucceed"), FALSE);
     EXPECT_EQ(host->outcomes[0].Str(u"strErrorText"), u"Zelvo_ShareImage_Error");
     EXPECT_EQ(ExtIdBytes(host->outcomes[0].bag.Get()), ExpectedExtId());
   }
@@ -261,16 +261,16 @@ TEST_F(SharePicEntryTest, ATextWithoutAPictureFilePublishesTheTextAlone) {
   EXPECT_TRUE(uploader->Uploads().empty());
   ASSERT_EQ(publisher->Published().size(), 2u);
   IRZData* first = publisher->Published()[0].snapshot.Get();
-  EXPECT_EQ(ByteField(first, u"cContentType"), 0x01);
-  EXPECT_EQ(ByteField(publisher->Published()[1].snapshot.Get(), u"cContentType"), 0x03);
-  EXPECT_EQ(ByteField(first, u"cType"), 1);
-  EXPECT_EQ(BoolField(first, u"bVarified"), FALSE);
+  EXPECT_EQ(host::ByteOf(first, u"cContentType"), 0x01);
+  EXPECT_EQ(host::ByteOf(publisher->Published()[1].snapshot.Get(), u"cContentType"), 0x03);
+  EXPECT_EQ(host::ByteOf(first, u"cType"), 1);
+  EXPECT_EQ(host::BoolOf(first, u"bVarified"), FALSE);
   EXPECT_EQ(first->HasField(u"arrPicUrl"), S_FALSE);
   ComPtr<IUnknown> retSink;
   ASSERT_EQ(first->GetUnknown(u"pRetSink", retSink.ReleaseAndGetAddressOf()), S_OK);
   EXPECT_EQ(QueryAs<IRZDataCallback>(retSink.Get()).Get(), static_cast<IRZDataCallback*>(host.Get()));
   retSink.Reset();
-  EXPECT_EQ(BufferText(first, u"bufSign"), "");
+  EXPECT_EQ(host::BufferText(first, u"bufSign"), "");
   EXPECT_EQ(Entry()->PendingTextPublishes(), 2u);
 
   // Two publishes in flight, answered in the other order: each caller gets its own outcome.
@@ -294,9 +294,9 @@ TEST_F(SharePicEntryTest, ATextVerificationResendsItsOwnTextAndEndsEveryOtherWay
   ASSERT_EQ(publisher->Published().size(), 3u);
   IRZData* resent = publisher->Published()[2].snapshot.Get();
   EXPECT_EQ(Util::Data::GetRZDataStr(resent, u"strContent").str(), u"first");
-  EXPECT_EQ(BoolField(resent, u"bVarified"), TRUE);
-  EXPECT_EQ(BufferText(resent, u"bufSign"), "cookie");
-  EXPECT_EQ(BufferText(resent, u"bufVarified"), "7x7x");
+  EXPECT_EQ(host::BoolOf(resent, u"bVarified"), TRUE);
+  EXPECT_EQ(host::BufferText(resent, u"bufSign"), "cookie");
+  EXPECT_EQ(host::BufferText(resent, u"bufVarified"), "7x7x");
   EXPECT_EQ(publisher->Published()[2].replySink, publisher->Published()[0].replySink);
   publisher->Reply(2, -2, PublishFake::ResultBag(0).Get());
   ASSERT_EQ(host->outcomes.size(), 1u);

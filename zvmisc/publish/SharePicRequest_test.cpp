@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "publish/PublishTestFixture.h"
+#include "PublishWorldTest.h"
 
 namespace {
 
@@ -157,13 +157,13 @@ TEST_F(SharePicRequestTest, PublishesThePictureAddressWithTheContentType) {
     uploader->Reply(0, -2, host::CZVImageUploadServiceFake::ResultBag(kPath, kUrl).Get());
     ASSERT_EQ(publisher->Published().size(), 1u);
     IRZData* bag = publisher->Published()[0].snapshot.Get();
-    EXPECT_EQ(ByteField(bag, u"cContentType"), c.type);
-    EXPECT_EQ(ByteField(bag, u"cType"), 1);
+    EXPECT_EQ(host::ByteOf(bag, u"cContentType"), c.type);
+    EXPECT_EQ(host::ByteOf(bag, u"cType"), 1);
     EXPECT_EQ(Util::Data::GetRZDataStr(bag, u"strContent").str(), c.content);
-    EXPECT_EQ(BoolField(bag, u"bVarified"), FALSE);
+    EXPECT_EQ(host::BoolOf(bag, u"bVarified"), FALSE);
     EXPECT_EQ(bag->HasField(u"pRetSink"), S_FALSE);
-    EXPECT_EQ(BufferText(bag, u"bufSign"), "");
-    EXPECT_EQ(BufferText(bag, u"bufVarified"), "");
+    EXPECT_EQ(host::BufferText(bag, u"bufSign"), "");
+    EXPECT_EQ(host::BufferText(bag, u"bufVarified"), "");
     ComPtr<IRZArray> pictures;
     ComPtr<IRZData> picture;
     ASSERT_EQ(bag->GetArray(u"arrPicUrl", pictures.ReleaseAndGetAddressOf()), S_OK);
@@ -243,15 +243,15 @@ TEST_F(SharePicRequestTest, AVerificationResendsTheSameBagWithTheCodeUntilTheSer
   EXPECT_EQ(publisher->Published()[1].bag, publisher->Published()[0].bag);  // the same bag object
   EXPECT_EQ(publisher->Published()[1].replySink, publisher->Published()[0].replySink);
   IRZData* resent = publisher->Published()[1].snapshot.Get();
-  EXPECT_EQ(BoolField(resent, u"bVarified"), TRUE);
-  EXPECT_EQ(BufferText(resent, u"bufSign"), "sig-1");
-  EXPECT_EQ(BufferText(resent, u"bufVarified"), "abcd");
+  EXPECT_EQ(host::BoolOf(resent, u"bVarified"), TRUE);
+  EXPECT_EQ(host::BufferText(resent, u"bufSign"), "sig-1");
+  EXPECT_EQ(host::BufferText(resent, u"bufVarified"), "abcd");
   EXPECT_EQ(Util::Data::GetRZDataStr(resent, u"strContent").str(), u"look");
   EXPECT_TRUE(recorder->outcomes.empty());
 
   publisher->Reply(1, -2, Fake::ResultBag(104, u"http://127.0.0.1/code?x=2").Get());
   ASSERT_EQ(publisher->Published().size(), 3u);
-  EXPECT_EQ(BufferText(publisher->Published()[2].snapshot.Get(), u"bufVarified"), "wxyz");
+  EXPECT_EQ(host::BufferText(publisher->Published()[2].snapshot.Get(), u"bufVarified"), "wxyz");
   EXPECT_THAT(prompt->Addresses(), ::testing::ElementsAre(u"http://127.0.0.1/code?x=1", u"http://127.0.0.1/code?x=2"));
 
   publisher->Reply(2, -2, Fake::ResultBag(0).Get());

@@ -59,11 +59,6 @@ CVerifyCodePicDownload::~CVerifyCodePicDownload() {
   m_folder.Empty();
 }
 
-HRESULT STDMETHODCALLTYPE CVerifyCodePicDownload::GetClassInfo(ITypeInfo** out) {
-  if (out) *out = nullptr;
-  return E_NOTIMPL;
-}
-
 bool CVerifyCodePicDownload::IsQueued(DWORD key) const {
   for (const Request& request : m_queue)
     if (request.key == key) return true;

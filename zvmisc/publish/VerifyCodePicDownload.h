@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/KeyedCallbackMap.h"
-#include "module/ModuleLock.h"
+#include "foundation/ZVComObject.h"
 #include "trellis/HttpDownload.h"
 #include "trellis/RZString.h"
 #include "zelvo/ZVPublishInterfaces.h"
@@ -28,14 +28,12 @@ class CVerifyCodePicDownload : public CZVComObject<IVerifyCodePicDownload, IProv
                                public CRZHttpDownloadSink {
  public:
   CVerifyCodePicDownload() = default;
-  ~CVerifyCodePicDownload() override;
 
   // Makes the picture folder; E_FAIL (the object is not created) when it cannot be made.
   HRESULT FinalConstruct() override;
 
   HRESULT STDMETHODCALLTYPE DownloadPic(LPCWSTR address, DWORD key, IRZCallbackKey* callback) override;
   HRESULT STDMETHODCALLTYPE RemoveCallback(IRZCallbackKey* callback) override;
-  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** out) override;
 
   void OnDownloadComplete(CRZHttpDownload* download, DWORD error) override;
 
@@ -50,6 +48,7 @@ class CVerifyCodePicDownload : public CZVComObject<IVerifyCodePicDownload, IProv
   std::size_t QueuedRequests() const { return m_queue.size(); }
 
  private:
+  ~CVerifyCodePicDownload() override;
   struct Request {
     DWORD key = 0;
     CRZStringW address;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "ModuleWorldTest.h"
-#include "module/ClassIds.h"
+#include "module/ClassList.h"
 #include "trellis/FS.h"
 
 namespace {

@@ -57,11 +57,6 @@ CZVVerifyCodeWnd::~CZVVerifyCodeWnd() {
   m_pictureSink.ReleaseSink();
 }
 
-HRESULT STDMETHODCALLTYPE CZVVerifyCodeWnd::GetClassInfo(ITypeInfo** out) {
-  if (out) *out = nullptr;
-  return E_NOTIMPL;
-}
-
 void CZVVerifyCodeWnd::ReleaseWindow() {
   m_binder.UnbindAll();
   m_prompt.Reset();

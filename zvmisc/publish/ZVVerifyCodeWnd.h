@@ -14,7 +14,7 @@
 #include "foundation/CtrlEventBinder.h"
 #include "foundation/HostEventSink.h"
 #include "lw/LW.h"
-#include "module/ModuleLock.h"
+#include "foundation/ZVComObject.h"
 #include "trellis/RZString.h"
 #include "zelvo/ZVPublishInterfaces.h"
 
@@ -29,7 +29,6 @@ class CZVVerifyCodeWnd : public CZVComObject<IVerifyCodePrompt, IProvideClassInf
   static constexpr LONG kEventEditChanged = 448;
 
   CZVVerifyCodeWnd();
-  ~CZVVerifyCodeWnd() override;
 
   // Builds the window, requests the picture and runs the window modally until the user
   // closes it: S_OK; E_FAIL when the window cannot be built (nothing is shown).
@@ -37,7 +36,6 @@ class CZVVerifyCodeWnd : public CZVComObject<IVerifyCodePrompt, IProvideClassInf
   LONG STDMETHODCALLTYPE DoModal() override;
   HRESULT STDMETHODCALLTYPE GetSign(IRZBuffer** out) override;
   HRESULT STDMETHODCALLTYPE GetVerifyCode(IRZBuffer** out) override;
-  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** out) override;
 
   // Element events.
   HRESULT OnOK(IRZData* arg);
@@ -52,6 +50,7 @@ class CZVVerifyCodeWnd : public CZVComObject<IVerifyCodePrompt, IProvideClassInf
   bool HasDownloader() const { return static_cast<bool>(m_downloader); }
 
  private:
+  ~CZVVerifyCodeWnd() override;
   using PictureSink = CRZCallbackKeySink<CZVVerifyCodeWnd>;
 
   HRESULT BuildWindow(ILWObject* owner);

@@ -4,7 +4,7 @@
 
 #include "ModuleWorldTest.h"
 #include "lw/standin/LWStandin.h"
-#include "module/ClassIds.h"
+#include "module/ClassList.h"
 #include "publish/VerifyCodePicDownload.h"
 #include "trellis/FS.h"
 
@@ -245,7 +245,7 @@ TEST_F(VerifyCodeWndTest, TheChangeLinkGetsTheHostsLinkStyleOverItsWholeText) {
   for (const auto& call : style->Calls()) calls.push_back(call.method + "(" + call.args + ")");
   const std::string last = std::to_string(std::u16string(u"Zelvo_Validate_NotClear").size() - 1);
   EXPECT_THAT(calls, ::testing::ElementsAre("LoadThemeStyle(Finger_RSLinkItem)", "SetStyleName(LinkItemChangePicture)",
-                                            "Enable(1)", "SetRange(0," + last + ")", "AttachTo(element)"));
+                                            "Enable(1)", "SetRange(0, " + last + ")", "AttachTo(element)"));
   EXPECT_EQ(LWStandin::ElementOf(static_cast<IUnknown*>(const_cast<void*>(style->AttachedElement()))), link);
   prompt.Reset();
   World().UnregisterHostClass(IID_OF(ILWTextStyle));

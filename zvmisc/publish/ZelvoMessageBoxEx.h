@@ -27,7 +27,6 @@ class CZelvoMessageBoxEx : public CLWWindowWrapper<IZelvoMessageBoxEx> {
   static constexpr LONG kResultClosed = 2;
 
   CZelvoMessageBoxEx();
-  ~CZelvoMessageBoxEx() override;
 
   // The text with its web addresses wrapped in link mark-up, in one pass (text is already
   // escaped mark-up).
@@ -90,6 +89,7 @@ class CZelvoMessageBoxEx : public CLWWindowWrapper<IZelvoMessageBoxEx> {
   HRESULT OnBottomLeftLink(IRZData* arg);
 
  private:
+  ~CZelvoMessageBoxEx() override;
   struct Size {
     LONG width;
     LONG height;

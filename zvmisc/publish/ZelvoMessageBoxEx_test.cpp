@@ -4,7 +4,7 @@
 
 #include "ModuleWorldTest.h"
 #include "lw/standin/LWStandin.h"
-#include "module/ClassIds.h"
+#include "module/ClassList.h"
 #include "zelvo/standin/ZVChatExtrasStandin.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "module/ModuleLock.h"
+#include "foundation/ZVComObject.h"
 
 namespace zvmisc {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/fakes/EJDataReportServiceFake.h"
+#include "host/fakes/EjutilFakes.h"
 
 #include "trellis/RZString.h"
 

@@ -1,4 +1,4 @@
-// Test-only: the world the publishing tests share. Included by *_test.cpp files only.
+// The world the publishing tests share.
 //
 // The world gets the core's publish and upload services as recording fakes, the
 // verification prompt as a scripted fake (one object answers every creation), an online
@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "ModuleWorldTest.h"
-#include "trellis/RZData.h"
-#include "zelvo/ZVPublishInterfaces.h"
 
 namespace publish_test {
 
@@ -83,27 +81,6 @@ class PublishWorldTest : public ModuleWorldTest {
                               [fake](REFIID iid, void** out) { return fake->QueryInterface(iid, out); });
   }
   void RemovePrompt() { World().UnregisterHostClass(PublishGuids::VerifyCodePrompt); }
-
-  // The bytes of a buffer field of bag.
-  static std::string BufferText(IRZData* bag, LPCWSTR key) {
-    ComPtr<IRZBuffer> buffer;
-    if (!bag || FAILED(bag->GetBuffer(key, buffer.ReleaseAndGetAddressOf())) || !buffer) return "<none>";
-    DWORD size = 0;
-    BYTE* data = nullptr;
-    buffer->GetSize(&size);
-    buffer->GetData(&data);
-    return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
-  }
-  static BYTE ByteField(IRZData* bag, LPCWSTR key) {
-    BYTE value = 0xEE;
-    if (bag) bag->GetByte(key, &value);
-    return value;
-  }
-  static BOOL BoolField(IRZData* bag, LPCWSTR key) {
-    BOOL value = -1;
-    if (bag) bag->GetBool(key, &value);
-    return value;
-  }
 
   ComPtr<host::CZVPublishServiceFake> publisher = com::MakeCom<host::CZVPublishServiceFake>();
   ComPtr<host::CZVImageUploadServiceFake> uploader = com::MakeCom<host::CZVImageUploadServiceFake>();

@@ -1,16 +1,21 @@
-#include "host/fakes/ChatFakes.h"
+#include "host/fakes/EjbaseFakes.h"
 
+#include "host/fakes/LwFakes.h"
+#include "host/fakes/TrellisFakes.h"
+#include "host/fakes/ZelvoFakes.h"
+#include "lw/LW.h"
 #include "standin/UiLoop.h"
 #include "trellis/RZData.h"
 #include "zelvo/ZVChatInterfaces.h"
 
 namespace host {
 
-std::string FakeGuidText(REFGUID guid) { return GuidToString(guid); }
-std::string FakeUtf8(LPCWSTR text) { return text ? Util::Convert::Utf16ToUtf8(text).str() : std::string("(null)"); }
-
 namespace {
-std::string Num(LONG v) { return std::to_string(v); }
+ComPtr<IRZData> CopyBag(IRZData* bag) {
+  ComPtr<IRZData> copy;
+  if (bag && Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf()) && FAILED(bag->CopyTo(copy.Get()))) copy.Reset();
+  return copy;
+}
 }  // namespace
 
 HRESULT CMsgLogicDefaultFake::OnSendMessage(IChatMessage*, IRZData* data) {
@@ -26,34 +31,28 @@ HRESULT CMsgLogicDefaultFake::GetShowName(IRZData* data) {
 // ---- frame objects
 
 HRESULT CChatFrameTypeObjectFake::SetTypeDescriptor(IUnknown* descriptor) {
-  RecordCall("SetTypeDescriptor", descriptor ? "descriptor" : "null");
   m_descriptor = descriptor;
-  return S_OK;
+  return CFake::SetTypeDescriptor(descriptor);
 }
 HRESULT CChatFrameTypeObjectFake::SetTypeValue(DWORD value) {
-  RecordCall("SetTypeValue", std::to_string(value));
   m_value = value;
-  return S_OK;
+  return CFake::SetTypeValue(value);
 }
 HRESULT CChatFrameTypeObjectFake::SetPeerUin(DWORD uin) {
-  RecordCall("SetPeerUin", std::to_string(uin));
   m_peer = uin;
-  return S_OK;
+  return CFake::SetPeerUin(uin);
 }
 HRESULT CChatFrameTypeObjectFake::SetSessionBag(IRZData* bag) {
-  RecordCall("SetSessionBag", bag ? "bag" : "null");
   m_bag = bag;
-  return S_OK;
+  return CFake::SetSessionBag(bag);
 }
 HRESULT CChatFrameTypeObjectFake::SetTypeGuid(REFGUID guid) {
-  RecordCall("SetTypeGuid", FakeGuidText(guid));
   m_typeGuid = guid;
-  return S_OK;
+  return CFake::SetTypeGuid(guid);
 }
 HRESULT CChatFrameTypeObjectFake::SetSessionDataHolder(IUnknown* holder) {
-  RecordCall("SetSessionDataHolder", holder ? "holder" : "null");
   m_holder = holder;
-  return S_OK;
+  return CFake::SetSessionDataHolder(holder);
 }
 HRESULT CChatFrameTypeObjectFake::QueryInterfaceFallback(REFIID iid, void** out) {
   if (m_descriptor && (iid == m_typeGuid || iid == IID_OF(IZVChatFrameTypeEx)))
@@ -63,101 +62,47 @@ HRESULT CChatFrameTypeObjectFake::QueryInterfaceFallback(REFIID iid, void** out)
 
 // ---- elements
 
-HRESULT CExtStripFake::Show(BOOL show) {
-  RecordCall("Show", Num(show));
-  return S_OK;
-}
-HRESULT CExtStripFake::ShowContent(BOOL show) {
-  RecordCall("ShowContent", Num(show));
-  return S_OK;
-}
-HRESULT CExtStripFake::SetWidth(LONG width) {
-  RecordCall("SetWidth", Num(width));
-  return S_OK;
-}
-
 HRESULT CAreaElementFake::GetLayoutValues(LONG* first, LONG* second) {
-  RecordCall("GetLayoutValues");
+  CFake::GetLayoutValues(first, second);
   if (!first || !second) return E_INVALIDARG;
   *first = m_first;
   *second = m_second;
   return S_OK;
 }
 HRESULT CAreaElementFake::SetLayoutValues(LONG first, LONG second) {
-  RecordCall("SetLayoutValues", Num(first) + ", " + Num(second));
   m_first = first;
   m_second = second;
-  return S_OK;
-}
-HRESULT CAreaElementFake::SetLayoutValue(LONG value) {
-  RecordCall("SetLayoutValue", Num(value));
-  return S_OK;
-}
-HRESULT CAreaElementFake::SetLayoutTriple(LONG value, LONG second, BOOL apply) {
-  RecordCall("SetLayoutTriple", Num(value) + ", " + Num(second) + ", " + Num(apply));
-  return S_OK;
+  return CFake::SetLayoutValues(first, second);
 }
 HRESULT CAreaElementFake::CreateExtStrip(LPCWSTR pluginId, REFGUID extension, IUnknown** out) {
-  RecordCall("CreateExtStrip", FakeUtf8(pluginId) + ", " + FakeGuidText(extension));
+  CFake::CreateExtStrip(pluginId, extension, out);
   if (!out) return E_INVALIDARG;
-  *out = nullptr;
   return m_strip ? m_strip.CopyTo(out) : E_FAIL;
 }
 HRESULT CAreaElementFake::AppendChild(IUnknown* child) {
-  RecordCall("AppendChild", child ? "child" : "null");
   if (child) m_children.emplace_back(child);
-  return S_OK;
-}
-HRESULT CAreaElementFake::SetAnchor(LPCWSTR anchor) {
-  RecordCall("SetAnchor", FakeUtf8(anchor));
-  return S_OK;
-}
-HRESULT CAreaElementFake::SetVisible(BOOL visible) {
-  RecordCall("SetVisible", Num(visible));
-  return S_OK;
-}
-HRESULT CAreaElementFake::SetMargins(LONG left, LONG top, LONG right, LONG bottom) {
-  RecordCall("SetMargins", Num(left) + ", " + Num(top) + ", " + Num(right) + ", " + Num(bottom));
-  return S_OK;
-}
-HRESULT CAreaElementFake::DoLayout() {
-  RecordCall("DoLayout");
-  return S_OK;
+  return CFake::AppendChild(child);
 }
 HRESULT CAreaElementFake::GetRect(RECT* rect) {
-  RecordCall("GetRect");
+  CFake::GetRect(rect);
   if (!rect) return E_INVALIDARG;
   *rect = m_rect;
-  return S_OK;
-}
-HRESULT CAreaElementFake::Refresh() {
-  RecordCall("Refresh");
   return S_OK;
 }
 
 // ---- the tool bar's extension objects
 
-CChatExtBarFake::CChatExtBarFake() : zv_forwarders("CChatExtBarFake") {
+CChatExtBarFake::CChatExtBarFake() : CFake("CChatExtBarFake") {
   Util::Data::CreateRZData(m_properties.ReleaseAndGetAddressOf());
 }
-CChatExtBarFake::~CChatExtBarFake() = default;
 
 HRESULT CChatExtBarFake::GetPropertyBag(IRZData** out) {
-  RecordCall("GetPropertyBag");
+  CFake::GetPropertyBag(out);
   if (!out) return E_INVALIDARG;
-  *out = nullptr;
   return m_properties ? m_properties.CopyTo(out) : E_FAIL;
 }
-HRESULT CChatExtBarFake::SetLayoutId(REFGUID layoutId) {
-  RecordCall("SetLayoutId", FakeGuidText(layoutId));
-  return S_OK;
-}
-HRESULT CChatExtBarFake::MapKindStyle(LPCWSTR kind, LPCWSTR style) {
-  RecordCall("MapKindStyle", FakeUtf8(kind) + ", " + FakeUtf8(style));
-  return S_OK;
-}
 HRESULT CChatExtBarFake::AttachToElement(IUnknown* element, DWORD flag) {
-  RecordCall("AttachToElement", std::string(element ? "element" : "null") + ", " + std::to_string(flag));
+  CFake::AttachToElement(element, flag);
   if (!element) return E_INVALIDARG;
   m_element = element;
   if (m_onAttach) {
@@ -174,7 +119,7 @@ HRESULT CChatExtBarFake::GetViewObject(ILWObject** out) {
 }
 HRESULT CChatExtBarFake::AdviseEvent(LONG id, ILWElementEventSink* sink) { return AdviseEventRange(id, id, sink); }
 HRESULT CChatExtBarFake::AdviseEventRange(LONG first, LONG last, ILWElementEventSink* sink) {
-  RecordCall("AdviseEvent", first == last ? Num(first) : Num(first) + ".." + Num(last));
+  RecordCall("AdviseEvent", first == last ? std::to_string(first) : std::to_string(first) + ".." + std::to_string(last));
   if (!sink || first > last) return E_INVALIDARG;
   for (const Sink& s : m_sinks)
     if (s.sink.Get() == sink && s.first == first && s.last == last) return S_FALSE;
@@ -188,7 +133,7 @@ HRESULT CChatExtBarFake::UnadviseEvents(ILWElementEventSink* sink) {
   return before == m_sinks.size() ? S_FALSE : S_OK;
 }
 HRESULT CChatExtBarFake::RaiseEvent(LONG id, IRZData* arg) {
-  RecordCall("RaiseEvent", Num(id));
+  RecordCall("RaiseEvent", std::to_string(id));
   Raise(id, arg);
   return S_OK;
 }
@@ -210,64 +155,24 @@ ComPtr<IRZData> CChatExtBarFake::AskProperties(LPCWSTR extensionId) {
   return properties;
 }
 
-HRESULT CChatExtLayoutFake::SetLayoutId(REFGUID layoutId) {
-  RecordCall("SetLayoutId", FakeGuidText(layoutId));
-  m_layoutId = layoutId;
-  return S_OK;
-}
-
-HRESULT CContentCtrlFake::SwitchOn() {
-  RecordCall("SwitchOn");
-  return S_OK;
-}
-HRESULT CContentCtrlFake::SetContentGuid(const GUID* guid) {
-  RecordCall("SetContentGuid", guid ? FakeGuidText(*guid) : "null");
-  return S_OK;
-}
-HRESULT CContentCtrlFake::EnableCtrl(BOOL enabled) {
-  RecordCall("EnableCtrl", Num(enabled));
-  return S_OK;
-}
-HRESULT CContentCtrlFake::AttachTo(IUnknown* container) {
-  RecordCall("AttachTo", container ? "container" : "null");
-  return S_OK;
-}
-HRESULT CContentLogicFake::SetContentCtrl(IUnknown* ctrl) {
-  RecordCall("SetContentCtrl", ctrl ? "ctrl" : "null");
-  return S_OK;
-}
-HRESULT CContentLogicFake::SetPeerUin(DWORD uin) {
-  RecordCall("SetPeerUin", std::to_string(uin));
-  return S_OK;
-}
-HRESULT CQuickBarFake::InitQuickBar(IUnknown* quickBarElement, IUnknown* inputElement) {
-  RecordCall("InitQuickBar",
-             std::string(quickBarElement ? "quickBar" : "null") + ", " + (inputElement ? "input" : "null"));
-  return m_initResult;
-}
-
 HRESULT CChatTitleFake::SetTitleText(LPCWSTR text) {
-  RecordCall("SetTitleText", FakeUtf8(text));
   m_text = text ? text : u"";
-  return S_OK;
+  return CFake::SetTitleText(text);
 }
 HRESULT CChatTitleFake::SetLargeIcon(LPCWSTR path) {
-  RecordCall("SetLargeIcon", FakeUtf8(path));
   m_largeIcon = path ? path : u"";
-  return S_OK;
+  return CFake::SetLargeIcon(path);
 }
 HRESULT CChatTitleFake::SetSmallIcon(LPCWSTR path) {
-  RecordCall("SetSmallIcon", FakeUtf8(path));
   m_smallIcon = path ? path : u"";
-  return S_OK;
+  return CFake::SetSmallIcon(path);
 }
 
 // ---- messages
 
 HRESULT CChatMsgItemFake::SetItemText(LPCWSTR text) {
-  RecordCall("SetItemText", FakeUtf8(text));
   m_text = text ? text : u"";
-  return S_OK;
+  return CFake::SetItemText(text);
 }
 HRESULT CChatMsgItemFake::GetItemText(BSTR* out) {
   if (!out) return E_INVALIDARG;
@@ -275,9 +180,8 @@ HRESULT CChatMsgItemFake::GetItemText(BSTR* out) {
   return S_OK;
 }
 HRESULT CChatMsgItemFake::SetExtraData(IRZData* data) {
-  RecordCall("SetExtraData", data ? "bag" : "null");
   m_extra = data;
-  return S_OK;
+  return CFake::SetExtraData(data);
 }
 HRESULT CChatMsgItemFake::GetExtraData(IRZData** out) {
   if (!out) return E_INVALIDARG;
@@ -310,7 +214,7 @@ HRESULT CChatMessageFake::GetItem(LONG index, IChatMsgItem** out) {
   return S_OK;
 }
 HRESULT CChatMessageFake::NewItem(LONG kind, IChatMsgItem** out) {
-  RecordCall("NewItem", Num(kind));
+  CFake::NewItem(kind, out);
   if (!out) return E_INVALIDARG;
   CChatMsgItemFake* item = AddTextItem(u"");
   item->m_kind = kind;
@@ -319,7 +223,7 @@ HRESULT CChatMessageFake::NewItem(LONG kind, IChatMsgItem** out) {
   return S_OK;
 }
 HRESULT CChatMessageFake::RemoveItem(LONG index) {
-  RecordCall("RemoveItem", Num(index));
+  CFake::RemoveItem(index);
   if (index < 0 || static_cast<std::size_t>(index) >= m_items.size()) return E_INVALIDARG;
   m_items.erase(m_items.begin() + index);
   return S_OK;
@@ -384,14 +288,6 @@ HRESULT CChatSessionObjectFake::SendMsgPack(IRZMsgPack* pack, IRZBuffer* key, DW
   return pack ? S_OK : E_INVALIDARG;
 }
 
-namespace {
-ComPtr<IRZData> CopyBag(IRZData* bag) {
-  ComPtr<IRZData> copy;
-  if (bag && Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf()) && FAILED(bag->CopyTo(copy.Get()))) copy.Reset();
-  return copy;
-}
-}  // namespace
-
 HRESULT CMsgRouteServiceFake::ContinueRoute(LPCWSTR route, IRZData* data, IRZData*) {
   RecordCall("ContinueRoute", FakeUtf8(route));
   m_calls.push_back({"ContinueRoute", route ? route : u"", CopyBag(data)});
@@ -404,6 +300,11 @@ HRESULT CMsgRouteServiceFake::PassOnRoute(LPCWSTR route, IRZData* data, IRZData*
 }
 
 CChatKeyServiceFake::~CChatKeyServiceFake() { Standin::UiLoop::Current().EraseAll(this); }
+
+void CChatKeyServiceFake::DropModuleObjects() {
+  Standin::UiLoop::Current().EraseAll(this);
+  m_requests.clear();
+}
 
 HRESULT CChatKeyServiceFake::RequestDigitalKey(DWORD uin, WORD word, IRZDataCallback* callback) {
   RecordCall("RequestDigitalKey", std::to_string(uin) + ", " + std::to_string(word));
@@ -432,9 +333,9 @@ HRESULT CChatKeyServiceFake::Reply(std::size_t index, LONG code, DWORD uin, cons
 }
 
 namespace {
-class CSessionInfoFake : public IChatSessionInfo::zv_forwarders<CListedFake<IChatSessionInfo>> {
+class CSessionInfoFake : public CFake<IChatSessionInfo> {
  public:
-  explicit CSessionInfoFake(IRZData* bag) : zv_forwarders("CSessionInfoFake"), m_bag(bag) {}
+  explicit CSessionInfoFake(IRZData* bag) : CFake("CSessionInfoFake"), m_bag(bag) {}
   HRESULT STDMETHODCALLTYPE GetSessionInfoData(IRZData** out) override {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
@@ -461,145 +362,45 @@ HRESULT CChatSessionInfoServiceFake::GetSessionObject(DWORD uin, DWORD kind, IUn
   return E_FAIL;
 }
 
-HRESULT CHostOptionServiceFake::QueryOption(DWORD id, DWORD subId, DWORD* value) {
-  RecordCall("QueryOption", std::to_string(id) + ", " + std::to_string(subId));
-  if (!value) return E_INVALIDARG;
-  for (const Option& o : m_options)
-    if (o.id == id && o.subId == subId) *value = o.value;
-  return S_OK;
-}
-
-void CServerConfigStoreFake::SetMsgTail(const std::string& utf8Text) {
-  std::string escaped;
-  for (char c : utf8Text) {
-    if (c == '&')
-      escaped += "&amp;";
-    else if (c == '<')
-      escaped += "&lt;";
-    else if (c == '"')
-      escaped += "&quot;";
-    else
-      escaped += c;
-  }
-  SetCommonConfig(utf8Text.empty() ? "<MsgTail/>" : "<MsgTail><Item text=\"" + escaped + "\"/></MsgTail>");
-}
-
-HRESULT CServerConfigStoreFake::GetRecord(DWORD type, DWORD id, IRZData** out) {
-  RecordCall("GetRecord", std::to_string(type) + ", " + std::to_string(id));
-  if (!out) return E_INVALIDARG;
-  *out = nullptr;
-  if (!m_has || type != 9 || id != 12) return E_FAIL;
-  ComPtr<IRZData> bag;
-  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
-  bag->SetDWord(u"CommonServerConfig_dwTimeStamp", 1);
-  bag->SetBytes(u"CommonServerConfig_bufContent", reinterpret_cast<const BYTE*>(m_content.data()),
-                static_cast<DWORD>(m_content.size()));
-  *out = bag.Detach();
-  return S_OK;
-}
-
 // ---- installation
 
-namespace {
-// A host class factory that makes T, keeps it in the slot and hands it out as iid.
-template <class T, class... Args>
-HostWorld::ClassFactory Keeping(std::shared_ptr<CChatHost::Made> made, ComPtr<T> CChatHost::Made::*slot, Args... args) {
-  return [made, slot, args...](REFIID iid, void** out) -> HRESULT {
-    ComPtr<T> fake = com::MakeCom<T>(args...);
-    if (!fake) return E_OUTOFMEMORY;
-    (*made).*slot = fake;
-    return fake->QueryInterface(iid, out);
-  };
-}
-}  // namespace
-
-CChatHost::CChatHost(HostWorld& world, DWORD peer)
-    : m_made(std::make_shared<Made>()),
-      m_peer(std::make_shared<DWORD>(peer)),
-      m_extBarHook(std::make_shared<ExtBarHook>()) {
-  using M = Made;
-  std::shared_ptr<Made> made = m_made;
-  std::shared_ptr<DWORD> peerOf = m_peer;
-  world.RegisterHostClass(IID_OF(IChatFramePanelCtrlLogic), Keeping(m_made, &M::panelDefault));
-  world.RegisterHostClass(IID_OF(IChatFrameMsgCtrlLogic), Keeping(m_made, &M::msgDefault));
-  world.RegisterHostClass(IID_OF(IChatSessionLogic), Keeping(m_made, &M::sessionDefault));
-  world.RegisterHostClass(IID_OF(IEJChatFrameType), [made, peerOf](REFIID iid, void** out) -> HRESULT {
-    ComPtr<CFrameTypeDefaultFake> fake = com::MakeCom<CFrameTypeDefaultFake>(*peerOf);
-    if (!fake) return E_OUTOFMEMORY;
-    made->frameTypeDefault = fake;
-    return fake->QueryInterface(iid, out);
-  });
-  world.RegisterHostClass(IID_OF(IChatFrameTypeObject), Keeping(m_made, &M::typeObject));
-  world.RegisterHostClass(IID_OF(IChatSessionDataHolder), Keeping(m_made, &M::holder));
-  world.RegisterHostClass(IID_OF(IChatFrameMaker), Keeping(m_made, &M::frame));
-  world.RegisterHostClass(IID_OF(IChatMsgHostObject), Keeping(m_made, &M::msgHostObject));
-  world.RegisterHostClass(IID_OF(IChatQuickBar), Keeping(m_made, &M::quickBar));
-  world.RegisterHostClass(IID_OF(IChatContentCtrl), Keeping(m_made, &M::contentCtrl));
-  world.RegisterHostClass(IID_OF(IChatContentLogic), Keeping(m_made, &M::contentLogic));
-  world.RegisterHostClass(IID_OF(IChatFrameToolbarCtrlLogic), Keeping(m_made, &M::toolbarDefault));
+void InstallChatFramework(HostWorld& world, DWORD peer) {
+  world.RegisterFakeClass<CPanelLogicDefaultFake>(IID_OF(IChatFramePanelCtrlLogic));
+  world.RegisterFakeClass<CMsgLogicDefaultFake>(IID_OF(IChatFrameMsgCtrlLogic));
+  world.RegisterFakeClass<CToolbarLogicDefaultFake>(IID_OF(IChatFrameToolbarCtrlLogic));
+  world.RegisterFakeClass<CSessionDefaultFake>(IID_OF(IChatSessionLogic));
+  world.RegisterFakeClass<CFrameTypeDefaultFake>(IID_OF(IEJChatFrameType), peer);
+  world.RegisterFakeClass<CChatFrameTypeObjectFake>(IID_OF(IChatFrameTypeObject));
+  world.RegisterFakeClass<CSessionDataHolderFake>(IID_OF(IChatSessionDataHolder));
+  world.RegisterFakeClass<CChatFrameFake>(IID_OF(IChatFrameMaker));
+  world.RegisterFakeClass<CMsgHostObjectFake>(IID_OF(IChatMsgHostObject));
+  world.RegisterFakeClass<CQuickBarFake>(IID_OF(IChatQuickBar));
+  world.RegisterFakeClass<CContentCtrlFake>(IID_OF(IChatContentCtrl));
+  world.RegisterFakeClass<CContentLogicFake>(IID_OF(IChatContentLogic));
+  world.RegisterFakeClass<CChatExtBarFake>(IID_OF(IChatExtBar));
+  world.RegisterFakeClass<CChatExtLayoutFake>(IID_OF(IChatExtLayout));
   // The host's pop-up menus (the tool bar's settings menu) are the UI framework's.
   world.RegisterHostClass(IID_OF(ILWPopupMenu), [](REFIID iid, void** out) -> HRESULT {
     return Util::LW::CreateObject(IID_OF(ILWPopupMenu), iid, out);
   });
-  std::shared_ptr<ExtBarHook> hook = m_extBarHook;
-  world.RegisterHostClass(IID_OF(IChatExtBar), [made, hook](REFIID iid, void** out) -> HRESULT {
-    ComPtr<CChatExtBarFake> fake = com::MakeCom<CChatExtBarFake>();
-    if (!fake) return E_OUTOFMEMORY;
-    made->extBar = fake;
-    CChatExtBarFake* bar = fake.Get();  // not referenced: the lambda lives inside the bar
-    fake->m_onAttach = [hook, bar](IUnknown* element) {
-      if (ExtBarHook call = *hook) call(*bar, element);
-    };
-    return fake->QueryInterface(iid, out);
-  });
-  world.RegisterHostClass(IID_OF(IChatExtLayout), Keeping(m_made, &M::extLayout));
-  // The host's panel element class, as the chat framework's area element.
   // The host's panel element class: its elements serve as chat-area elements too, so it
   // is handed out as one whatever interface it is asked for.
-  world.RegisterHostClass(MakeGuid("FCAA4CE1-0CCE-4D72-BC81-E95F3CCB86D9"), [made](REFIID iid, void** out) -> HRESULT {
+  world.RegisterHostClass(IID_OF(ILWPanelElement), [&world](REFIID iid, void** out) -> HRESULT {
     ComPtr<CAreaElementFake> fake = com::MakeCom<CAreaElementFake>();
     if (!fake) return E_OUTOFMEMORY;
-    made->panelElement = fake;
+    world.Keep(fake.Get());
     if (SUCCEEDED(fake->QueryInterface(iid, out))) return S_OK;
     *out = static_cast<IChatAreaElement*>(fake.Detach());
     return S_OK;
   });
 
-  m_sessionService = com::MakeCom<CChatSessionServiceFake>();
-  m_infoService = com::MakeCom<CChatSessionInfoServiceFake>();
-  world.RegisterService(IID_OF(IChatSessionService), static_cast<IChatSessionService*>(m_sessionService.Get()));
-  world.RegisterService(IID_OF(IChatSessionInfoService), static_cast<IChatSessionInfoService*>(m_infoService.Get()));
-  m_routeService = com::MakeCom<CMsgRouteServiceFake>();
-  m_keyService = com::MakeCom<CChatKeyServiceFake>();
-  world.RegisterService(IID_OF(IMsgRouteService), static_cast<IMsgRouteService*>(m_routeService.Get()));
-  world.RegisterService(IID_OF(IChatKeyService), static_cast<IChatKeyService*>(m_keyService.Get()));
-  m_options = com::MakeCom<CHostOptionServiceFake>();
-  m_serverConfig = com::MakeCom<CServerConfigStoreFake>();
-  m_reports = com::MakeCom<CReportListenerFake>();
-  world.RegisterService(IID_OF(IHostOptionService), static_cast<IHostOptionService*>(m_options.Get()));
-  world.RegisterService(IID_OF(IServerConfigStore), static_cast<IServerConfigStore*>(m_serverConfig.Get()));
-  world.Register(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(m_reports.Get()));
-}
-
-CChatHost::~CChatHost() { Clear(); }
-
-void CChatHost::SetPeer(DWORD peer) { *m_peer = peer; }
-void CChatHost::SetExtensionBarHook(ExtBarHook hook) { *m_extBarHook = std::move(hook); }
-
-void CChatHost::Clear() {
-  Made gone = std::move(*m_made);
-  *m_made = Made{};
-  if (m_keyService) {
-    Standin::UiLoop::Current().EraseAll(m_keyService.Get());
-    auto requests = std::move(m_keyService->m_requests);
-    m_keyService->m_requests.clear();
-  }
-  if (m_sessionService) {
-    auto sessions = std::move(m_sessionService->m_sessions);
-    m_sessionService->m_sessions.clear();
-  }
-  ExtBarHook hook = std::move(*m_extBarHook);  // may hold the caller's objects: released here
-  *m_extBarHook = nullptr;
+  world.InstallFakeService<CChatSessionServiceFake>(IID_OF(IChatSessionService));
+  world.InstallFakeService<CChatSessionInfoServiceFake>(IID_OF(IChatSessionInfoService));
+  world.InstallFakeService<CMsgRouteServiceFake>(IID_OF(IMsgRouteService));
+  world.InstallFakeService<CChatKeyServiceFake>(IID_OF(IChatKeyService));
+  world.InstallFakeService<CHostOptionServiceFake>(IID_OF(IHostOptionService));
+  world.InstallFakeService<CServerConfigStoreFake>(IID_OF(IServerConfigStore));
+  InstallReportListener(world);
 }
 
 }  // namespace host

@@ -1,4 +1,4 @@
-#include "host/fakes/PublishFakes.h"
+#include "host/fakes/ZelvoFakes.h"
 
 #include <utility>
 
@@ -159,28 +159,33 @@ HRESULT STDMETHODCALLTYPE CVerifyCodePromptFake::GetVerifyCode(IRZBuffer** out) 
   return *out ? S_OK : E_FAIL;
 }
 
-// ---- text style
+void CServerConfigStoreFake::SetMsgTail(const std::string& utf8Text) {
+  std::string escaped;
+  for (char c : utf8Text) {
+    if (c == '&')
+      escaped += "&amp;";
+    else if (c == '<')
+      escaped += "&lt;";
+    else if (c == '"')
+      escaped += "&quot;";
+    else
+      escaped += c;
+  }
+  SetCommonConfig(utf8Text.empty() ? "<MsgTail/>" : "<MsgTail><Item text=\"" + escaped + "\"/></MsgTail>");
+}
 
-HRESULT STDMETHODCALLTYPE CLWTextStyleFake::LoadThemeStyle(LPCWSTR themeStyle) {
-  RecordCall("LoadThemeStyle", U8(themeStyle ? themeStyle : u""));
+HRESULT CServerConfigStoreFake::GetRecord(DWORD type, DWORD id, IRZData** out) {
+  RecordCall("GetRecord", std::to_string(type) + ", " + std::to_string(id));
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  if (!m_has || type != 9 || id != 12) return E_FAIL;
+  ComPtr<IRZData> bag;
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
+  bag->SetDWord(u"CommonServerConfig_dwTimeStamp", 1);
+  bag->SetBytes(u"CommonServerConfig_bufContent", reinterpret_cast<const BYTE*>(m_content.data()),
+                static_cast<DWORD>(m_content.size()));
+  *out = bag.Detach();
   return S_OK;
-}
-HRESULT STDMETHODCALLTYPE CLWTextStyleFake::SetStyleName(LPCWSTR name) {
-  RecordCall("SetStyleName", U8(name ? name : u""));
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE CLWTextStyleFake::Enable(BOOL on) {
-  RecordCall("Enable", std::to_string(on));
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE CLWTextStyleFake::SetRange(LONG first, LONG last) {
-  RecordCall("SetRange", std::to_string(first) + "," + std::to_string(last));
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE CLWTextStyleFake::AttachTo(IUnknown* textElement) {
-  RecordCall("AttachTo", textElement ? "element" : "null");
-  m_element = textElement;
-  return textElement ? S_OK : E_INVALIDARG;
 }
 
 }  // namespace host

@@ -1,10 +1,10 @@
-// The microblog core's publishing services and the verification-code prompt as
-// recording fakes. Each keeps every call with what it was given and answers what the
-// test scripted: a call result, and replies that the test delivers itself (Reply) or
-// queues for the next calls (QueueReply: posted to the UI loop, one per call, delivered
-// when the loop runs). Unscripted calls succeed and get no reply.
-//
-// Replies carry the request key the fake handed out (the call's index + 1).
+// Fakes of the microblog core's services (platform/zelvo): the publishing services and
+// the verification-code prompt, and the store of the server configuration. Each keeps
+// every call with what it was given and answers what the test scripted: a call result,
+// and replies that the test delivers itself (Reply) or queues for the next calls
+// (QueueReply: posted to the UI loop, one per call, delivered when the loop runs).
+// Unscripted calls succeed and get no reply. Replies carry the request key the fake
+// handed out (the call's index + 1).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/fakes/RecordingFake.h"
+#include "host/fakes/Fake.h"
 #include "lw/LW.h"
+#include "zelvo/ZVChatInterfaces.h"
 #include "zelvo/ZVPublishInterfaces.h"
 
 namespace host {
@@ -32,9 +33,9 @@ struct PublishCall {
   DWORD key = 0;
 };
 
-class CZVPublishServiceFake : public CRecordingFake<IZVPublishService> {
+class CZVPublishServiceFake : public CFake<IZVPublishService> {
  public:
-  CZVPublishServiceFake() : CRecordingFake("CZVPublishServiceFake") {}
+  CZVPublishServiceFake() : CFake("CZVPublishServiceFake") {}
 
   HRESULT STDMETHODCALLTYPE Publish(IRZData* request, IRZCallbackKey* replySink) override;
 
@@ -67,9 +68,9 @@ struct UploadCall {
   DWORD key = 0;
 };
 
-class CZVImageUploadServiceFake : public CRecordingFake<IZVImageUploadService> {
+class CZVImageUploadServiceFake : public CFake<IZVImageUploadService> {
  public:
-  CZVImageUploadServiceFake() : CRecordingFake("CZVImageUploadServiceFake") {}
+  CZVImageUploadServiceFake() : CFake("CZVImageUploadServiceFake") {}
 
   HRESULT STDMETHODCALLTYPE UploadImages(IRZArray* items, IRZCallbackKey* replySink, DWORD* key) override;
 
@@ -95,7 +96,7 @@ class CZVImageUploadServiceFake : public CRecordingFake<IZVImageUploadService> {
 // One object answers every creation (register it as the host class of the prompt's
 // GUID). Each SetVerifyInfo is one modal run that takes the next queued answer; without
 // one the user cancels.
-class CVerifyCodePromptFake : public CRecordingFake<IVerifyCodePrompt> {
+class CVerifyCodePromptFake : public CFake<IVerifyCodePrompt> {
  public:
   struct Answer {
     LONG result = 0;
@@ -103,7 +104,7 @@ class CVerifyCodePromptFake : public CRecordingFake<IVerifyCodePrompt> {
     std::string code;  // bytes of GetVerifyCode
   };
 
-  CVerifyCodePromptFake() : CRecordingFake("CVerifyCodePromptFake") {}
+  CVerifyCodePromptFake() : CFake("CVerifyCodePromptFake") {}
 
   HRESULT STDMETHODCALLTYPE SetVerifyInfo(LPCWSTR pictureUrl, ILWObject* owner) override;
   LONG STDMETHODCALLTYPE DoModal() override;
@@ -122,22 +123,27 @@ class CVerifyCodePromptFake : public CRecordingFake<IVerifyCodePrompt> {
   std::vector<std::u16string> m_addresses;
 };
 
-// ---- text style of the UI framework (a host object made through the plug-in core)
-
-// Records the style's set-up; AttachTo keeps the element it was given (not referenced:
-// compared only).
-class CLWTextStyleFake : public CRecordingFake<ILWTextStyle> {
+// The microblog side of a chat frame's type object: answers peer.
+class CZVFrameTypeFake : public CFake<IZVChatFrameTypeEx> {
  public:
-  CLWTextStyleFake() : CRecordingFake("CLWTextStyleFake") {}
-  HRESULT STDMETHODCALLTYPE LoadThemeStyle(LPCWSTR themeStyle) override;
-  HRESULT STDMETHODCALLTYPE SetStyleName(LPCWSTR name) override;
-  HRESULT STDMETHODCALLTYPE Enable(BOOL on) override;
-  HRESULT STDMETHODCALLTYPE SetRange(LONG first, LONG last) override;
-  HRESULT STDMETHODCALLTYPE AttachTo(IUnknown* textElement) override;
-  const void* AttachedElement() const { return m_element; }
+  explicit CZVFrameTypeFake(DWORD peer) : CFake("CZVFrameTypeFake"), m_peer(peer) {}
+  DWORD STDMETHODCALLTYPE GetPeerUin() override { return m_peer; }
+  DWORD m_peer;
+};
+
+// The server-configuration store with the common configuration record (9, 12) when
+// content was set: "CommonServerConfig_bufContent" = the UTF-8 bytes given.
+class CServerConfigStoreFake : public CFake<IServerConfigStore> {
+ public:
+  CServerConfigStoreFake() : CFake("CServerConfigStoreFake") {}
+  void SetCommonConfig(std::string utf8) { m_content = std::move(utf8), m_has = true; }
+  // The XML of a configuration whose message tail is text (empty: no tail element).
+  void SetMsgTail(const std::string& utf8Text);
+  HRESULT STDMETHODCALLTYPE GetRecord(DWORD type, DWORD id, IRZData** out) override;
 
  private:
-  const void* m_element = nullptr;
+  std::string m_content;
+  bool m_has = false;
 };
 
 }  // namespace host

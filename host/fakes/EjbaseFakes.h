@@ -1,0 +1,490 @@
+// Fakes of the host chat framework's objects (platform/ejbase): the default logic
+// objects the module's chat logics wrap (panel, message area, tool bar, session, frame
+// type), the objects a microblog chat frame is made of (type object, session-data
+// holder, chat frame), the window areas and their elements, the tool bar's extension
+// bar and layout object, messages, the two chat-session services with the session
+// objects, the message-route service and the key service of temporary-session messages.
+//
+// Every method records itself (host/fakes/Fake.h); a fake below overrides only what it
+// keeps or hands out. Back pointers (an attached logic, an area a default logic serves,
+// the type object a holder was given) are NON-OWNING, as the real host's are, so no
+// fake keeps a module object alive through them.
+//
+// InstallChatFramework puts the framework into a world; tests reach what it made with
+// World().Last<T>().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ejbase/ChatFrameLogic.h"
+#include "ejbase/ChatFrameType.h"
+#include "ejbase/ChatSession.h"
+#include "ejbase/ChatSessionLookup.h"
+#include "ejbase/ChatToolbar.h"
+#include "ejbase/MsgRoute.h"
+#include "host/HostWorld.h"
+#include "host/fakes/Fake.h"
+
+namespace host {
+
+// ---- default logic objects
+
+// What the default logics share: the attach method (non-owning back pointer), the frame
+// type they were initialised with (or given by SetFrameType), the area they serve
+// (non-owning, set by the test), and the microblog notifications they receive.
+template <class Logic, class... Others>
+class CChatLogicDefaultFake : public CFake<Logic, IZVLogicNotify, Others...> {
+  using Base = CFake<Logic, IZVLogicNotify, Others...>;
+
+ public:
+  using Base::Base;
+
+  struct Notification {
+    LONG code;
+    bool hadData;
+  };
+
+  void SetFrameType(IUnknown* frameType) { m_frameType = frameType; }
+  IUnknown* FrameType() const { return m_frameType.Get(); }
+  void SetArea(IUnknown* area) { m_area = area; }
+  const std::vector<Notification>& Notifications() const { return m_notifications; }
+
+  HRESULT STDMETHODCALLTYPE AttachLogic(IUnknown* outer) override {
+    this->SetAttached(outer);
+    return Base::AttachLogic(outer);
+  }
+  HRESULT STDMETHODCALLTYPE Initialize(IUnknown* frameType, DWORD_PTR value) override {
+    m_frameType = frameType;
+    return Base::Initialize(frameType, value);
+  }
+  HRESULT STDMETHODCALLTYPE GetChatFrameType(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!m_frameType) return E_FAIL;
+    return m_frameType.CopyTo(out);
+  }
+  HRESULT STDMETHODCALLTYPE Notify(LONG code, IRZData* data) override {
+    m_notifications.push_back({code, data != nullptr});
+    return Base::Notify(code, data);
+  }
+
+ protected:
+  // The area set with SetArea (one reference), E_FAIL without one.
+  HRESULT HandArea(IUnknown** out) const {
+    if (!out) return E_INVALIDARG;
+    *out = m_area;
+    if (!m_area) return E_FAIL;
+    m_area->AddRef();
+    return S_OK;
+  }
+
+ private:
+  ComPtr<IUnknown> m_frameType;
+  IUnknown* m_area = nullptr;  // non-owning: the area owns the logic that owns this fake
+  std::vector<Notification> m_notifications;
+};
+
+class CPanelLogicDefaultFake : public CChatLogicDefaultFake<IChatFramePanelCtrlLogic> {
+ public:
+  CPanelLogicDefaultFake() : CChatLogicDefaultFake("CPanelLogicDefaultFake") { SetAnswer("CreateAreaLogic", E_NOTIMPL); }
+};
+
+// The host's default message logic: answers the area set with SetArea; records the
+// sender name a sent message and a show-name request carry.
+class CMsgLogicDefaultFake : public CChatLogicDefaultFake<IChatFrameMsgCtrlLogic> {
+ public:
+  CMsgLogicDefaultFake() : CChatLogicDefaultFake("CMsgLogicDefaultFake") {}
+  HRESULT m_sendResult = S_OK;
+  HRESULT STDMETHODCALLTYPE GetAreaObject(IUnknown** out) override { return HandArea(out); }
+  HRESULT STDMETHODCALLTYPE OnSendMessage(IChatMessage*, IRZData* data) override;
+  HRESULT STDMETHODCALLTYPE GetShowName(IRZData* data) override;
+};
+
+// The host's default tool-bar logic: answers the area set with SetArea.
+class CToolbarLogicDefaultFake : public CChatLogicDefaultFake<IChatFrameToolbarCtrlLogic> {
+ public:
+  CToolbarLogicDefaultFake() : CChatLogicDefaultFake("CToolbarLogicDefaultFake") {}
+  HRESULT STDMETHODCALLTYPE GetAreaObject(IUnknown** out) override { return HandArea(out); }
+};
+
+// The host's default session: its first dual method answers S_FALSE.
+class CSessionDefaultFake : public CChatLogicDefaultFake<IChatSessionLogic, IZVChatSessionDisp> {
+ public:
+  CSessionDefaultFake() : CChatLogicDefaultFake("CSessionDefaultFake") {
+    SetAnswer("IZVChatSessionDisp_Slot5", S_FALSE);
+  }
+};
+
+// The host's default frame type: answers the peer the host opened the frame for.
+class CFrameTypeDefaultFake : public CFake<IEJChatFrameType> {
+ public:
+  explicit CFrameTypeDefaultFake(DWORD peer) : CFake("CFrameTypeDefaultFake"), m_peer(peer) {}
+  HRESULT STDMETHODCALLTYPE AttachLogic(IUnknown* outer) override {
+    SetAttached(outer);
+    return CFake::AttachLogic(outer);
+  }
+  DWORD STDMETHODCALLTYPE GetPeerUin() override { return m_peer; }
+  DWORD m_peer;
+};
+
+// ---- the objects of a chat frame
+
+// The type object {09E2D210-...}. It stands for the type descriptor it was given: asked
+// for the GUID it was given (or IZVChatFrameTypeEx), it answers the descriptor's.
+class CChatFrameTypeObjectFake : public CFake<IChatFrameTypeObject> {
+ public:
+  CChatFrameTypeObjectFake() : CFake("CChatFrameTypeObjectFake") {}
+  HRESULT STDMETHODCALLTYPE SetTypeDescriptor(IUnknown* descriptor) override;
+  HRESULT STDMETHODCALLTYPE SetTypeValue(DWORD value) override;
+  HRESULT STDMETHODCALLTYPE SetPeerUin(DWORD uin) override;
+  HRESULT STDMETHODCALLTYPE SetSessionBag(IRZData* bag) override;
+  HRESULT STDMETHODCALLTYPE SetTypeGuid(REFGUID guid) override;
+  HRESULT STDMETHODCALLTYPE SetSessionDataHolder(IUnknown* holder) override;
+
+  ComPtr<IUnknown> m_descriptor;
+  ComPtr<IRZData> m_bag;
+  ComPtr<IUnknown> m_holder;
+  GUID m_typeGuid{};
+  DWORD m_value = 0;
+  DWORD m_peer = 0;
+
+ protected:
+  HRESULT QueryInterfaceFallback(REFIID iid, void** out) override;
+};
+
+class CSessionDataHolderFake : public CFake<IChatSessionDataHolder> {
+ public:
+  CSessionDataHolderFake() : CFake("CSessionDataHolderFake") {}
+  HRESULT STDMETHODCALLTYPE InitHolder(IRZData* bag, IUnknown* typeObject) override {
+    m_bag = bag;
+    m_typeObject = typeObject;
+    return CFake::InitHolder(bag, typeObject);
+  }
+  ComPtr<IRZData> m_bag;
+  IUnknown* m_typeObject = nullptr;  // non-owning: the type object holds this holder
+};
+
+// The chat frame {7C90AC24-...} / {E9B1C7B6-...}: keeps its panel logic.
+class CChatFrameFake : public CFake<IChatFrameMaker, IChatFrame> {
+ public:
+  CChatFrameFake() : CFake("CChatFrameFake") {}
+  HRESULT STDMETHODCALLTYPE SetPanelLogic(IUnknown* panel) override {
+    m_panel = panel;
+    return CFake::SetPanelLogic(panel);
+  }
+  HRESULT STDMETHODCALLTYPE GetPanelLogic(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return m_panel ? m_panel.CopyTo(out) : E_FAIL;
+  }
+  ComPtr<IUnknown> m_panel;
+};
+
+class CMsgHostObjectFake : public CFake<IChatMsgHostObject> {
+ public:
+  CMsgHostObjectFake() : CFake("CMsgHostObjectFake") {}
+};
+
+// ---- areas and elements
+
+class CExtStripFake : public CFake<IChatExtStrip> {
+ public:
+  CExtStripFake() : CFake("CExtStripFake") {}
+  HRESULT STDMETHODCALLTYPE GetParentElement(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return m_parent ? m_parent.CopyTo(out) : E_FAIL;
+  }
+  ComPtr<IUnknown> m_parent;
+};
+
+// An area element: keeps its two layout values, makes a strip (m_strip, when set) on
+// CreateExtStrip, keeps the children appended to it and answers m_rect.
+class CAreaElementFake : public CFake<IChatAreaElement> {
+ public:
+  CAreaElementFake() : CFake("CAreaElementFake") {}
+  HRESULT STDMETHODCALLTYPE GetLayoutValues(LONG* first, LONG* second) override;
+  HRESULT STDMETHODCALLTYPE SetLayoutValues(LONG first, LONG second) override;
+  HRESULT STDMETHODCALLTYPE CreateExtStrip(LPCWSTR pluginId, REFGUID extension, IUnknown** out) override;
+  HRESULT STDMETHODCALLTYPE AppendChild(IUnknown* child) override;
+  HRESULT STDMETHODCALLTYPE GetRect(RECT* rect) override;
+
+  LONG m_first = 0, m_second = 0;
+  RECT m_rect{};
+  ComPtr<IUnknown> m_strip;
+  std::vector<ComPtr<IUnknown>> m_children;
+};
+
+// A window area of kind Area: keeps the logic attached to it (one reference, as the
+// host's areas do).
+template <class Area>
+class CChatAreaFake : public CFake<Area> {
+ public:
+  explicit CChatAreaFake(std::string name = "CChatAreaFake") : CFake<Area>(std::move(name)) {}
+  HRESULT STDMETHODCALLTYPE AttachAreaLogic(IUnknown* logic) override {
+    m_logic = logic;
+    return CFake<Area>::AttachAreaLogic(logic);
+  }
+  ComPtr<IUnknown> m_logic;
+};
+
+// The message area also answers its container and quick-bar elements.
+class CMsgAreaFake : public CChatAreaFake<IChatMsgArea> {
+ public:
+  CMsgAreaFake() : CChatAreaFake("CMsgAreaFake") {}
+  HRESULT STDMETHODCALLTYPE GetContainerElement(IUnknown** out) override { return Hand(m_container, out); }
+  HRESULT STDMETHODCALLTYPE GetQuickBarElement(IUnknown** out) override { return Hand(m_quickBarElement, out); }
+  HRESULT STDMETHODCALLTYPE GetInputElement(IUnknown** out) override { return Hand(m_inputElement, out); }
+
+  ComPtr<IUnknown> m_container, m_quickBarElement, m_inputElement;
+
+ private:
+  static HRESULT Hand(const ComPtr<IUnknown>& object, IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return object ? object.CopyTo(out) : E_FAIL;
+  }
+};
+
+// The tool-bar area: answers the container element the test gives (m_container) and the
+// frame window (m_frame, may be null).
+class CToolbarAreaFake : public CChatAreaFake<IChatToolbarArea> {
+ public:
+  CToolbarAreaFake() : CChatAreaFake("CToolbarAreaFake") {}
+  HRESULT STDMETHODCALLTYPE GetTopToolbarContainer(IUnknown** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return m_container ? m_container.CopyTo(out) : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE GetFrameWindow(HWND* out) override {
+    if (!out) return E_INVALIDARG;
+    *out = m_frame;
+    return S_OK;
+  }
+  ComPtr<IUnknown> m_container;
+  HWND m_frame = nullptr;
+};
+
+// The extension bar {E37ED0B2-...}: answers its property bag (m_properties), and is an
+// element event source (ILWElementPart20, with ILWElementView as its identity) whose
+// sinks the test reaches through Raise / AskProperties. On AttachToElement it calls
+// m_onAttach (when scripted) with the element, where a test puts the extension buttons
+// the bar would show. The element is not referenced.
+class CChatExtBarFake : public CFake<IChatExtBar, ILWObject, ILWElementView, ILWElementPart20> {
+ public:
+  CChatExtBarFake();
+  HRESULT STDMETHODCALLTYPE GetPropertyBag(IRZData** out) override;
+  HRESULT STDMETHODCALLTYPE AttachToElement(IUnknown* element, DWORD flag) override;
+  HRESULT STDMETHODCALLTYPE GetViewObject(ILWObject** out) override;
+  HRESULT STDMETHODCALLTYPE AdviseEvent(LONG id, ILWElementEventSink* sink) override;
+  HRESULT STDMETHODCALLTYPE AdviseEventRange(LONG first, LONG last, ILWElementEventSink* sink) override;
+  HRESULT STDMETHODCALLTYPE UnadviseEvents(ILWElementEventSink* sink) override;
+  HRESULT STDMETHODCALLTYPE RaiseEvent(LONG id, IRZData* arg) override;
+
+  // Event id with arg to the sinks advised for it.
+  void Raise(LONG id, IRZData* arg);
+  // Event 0 for one extension: {"guidExtId" = extensionId, "pProperties" = a new bag};
+  // the properties bag as the listeners left it.
+  ComPtr<IRZData> AskProperties(LPCWSTR extensionId);
+  std::size_t SinkCount() const { return m_sinks.size(); }
+
+  ComPtr<IRZData> m_properties;
+  std::function<void(IUnknown* element)> m_onAttach;
+  IUnknown* m_element = nullptr;  // non-owning: the element the bar was attached to
+
+ private:
+  struct Sink {
+    LONG first, last;
+    ComPtr<ILWElementEventSink> sink;
+  };
+  std::vector<Sink> m_sinks;
+};
+
+// The extension layout object {1C32A23B-...}.
+class CChatExtLayoutFake : public CFake<IChatExtLayout> {
+ public:
+  CChatExtLayoutFake() : CFake("CChatExtLayoutFake") {}
+  HRESULT STDMETHODCALLTYPE SetLayoutId(REFGUID layoutId) override {
+    m_layoutId = layoutId;
+    return CFake::SetLayoutId(layoutId);
+  }
+  GUID m_layoutId{};
+};
+
+class CContentCtrlFake : public CFake<IChatContentCtrl> {
+ public:
+  CContentCtrlFake() : CFake("CContentCtrlFake") {}
+};
+class CContentLogicFake : public CFake<IChatContentLogic> {
+ public:
+  CContentLogicFake() : CFake("CContentLogicFake") {}
+};
+class CQuickBarFake : public CFake<IChatQuickBar> {
+ public:
+  CQuickBarFake() : CFake("CQuickBarFake") {}
+};
+
+class CChatTitleFake : public CFake<IChatFrameTitle> {
+ public:
+  CChatTitleFake() : CFake("CChatTitleFake") {}
+  HRESULT STDMETHODCALLTYPE SetTitleText(LPCWSTR text) override;
+  HRESULT STDMETHODCALLTYPE SetLargeIcon(LPCWSTR path) override;
+  HRESULT STDMETHODCALLTYPE SetSmallIcon(LPCWSTR path) override;
+  std::u16string m_text, m_largeIcon, m_smallIcon;
+};
+
+// ---- messages
+
+class CChatMsgItemFake : public CFake<IChatMsgItem> {
+ public:
+  CChatMsgItemFake() : CFake("CChatMsgItemFake") {}
+  HRESULT STDMETHODCALLTYPE SetItemText(LPCWSTR text) override;
+  HRESULT STDMETHODCALLTYPE GetItemText(BSTR* out) override;
+  HRESULT STDMETHODCALLTYPE SetExtraData(IRZData* data) override;
+  HRESULT STDMETHODCALLTYPE GetExtraData(IRZData** out) override;
+  std::u16string m_text;
+  LONG m_kind = 0;
+  ComPtr<IRZData> m_extra;
+};
+
+// A message: its items in order; NewItem appends one.
+class CChatMessageFake : public CFake<IChatMessage> {
+ public:
+  CChatMessageFake() : CFake("CChatMessageFake") {}
+  // Appends a text item (with an extra bag {bool key = TRUE} when flagKey is given).
+  CChatMsgItemFake* AddTextItem(std::u16string text, LPCWSTR flagKey = nullptr);
+  HRESULT STDMETHODCALLTYPE GetItemCount(LONG* count) override;
+  HRESULT STDMETHODCALLTYPE GetItem(LONG index, IChatMsgItem** out) override;
+  HRESULT STDMETHODCALLTYPE NewItem(LONG kind, IChatMsgItem** out) override;
+  HRESULT STDMETHODCALLTYPE RemoveItem(LONG index) override;
+  std::vector<ComPtr<CChatMsgItemFake>> m_items;
+};
+
+// ---- services
+
+// A host chat session of one peer: answers the scripted flags and word, keeps every pack
+// sent with a copy of its key.
+class CChatSessionObjectFake : public CFake<IChatSessionObject> {
+ public:
+  CChatSessionObjectFake() : CFake("CChatSessionObjectFake") {}
+  struct Sent {
+    ComPtr<IRZMsgPack> pack;
+    std::vector<BYTE> key;
+  };
+  HRESULT STDMETHODCALLTYPE GetSessionFlags(DWORD* flags) override;
+  HRESULT STDMETHODCALLTYPE GetSessionWord(WORD* word) override;
+  HRESULT STDMETHODCALLTYPE SendMsgPack(IRZMsgPack* pack, IRZBuffer* key, DWORD_PTR, DWORD_PTR) override;
+  DWORD m_flags = 0;
+  WORD m_word = 0;
+  std::vector<Sent> m_sent;
+};
+
+// The chat-session service: OpenSession answers m_result and keeps a copy of every bag
+// opened; GetChatSession answers the session added for the request's "dwToUin".
+class CChatSessionServiceFake : public CFake<IChatSessionService> {
+ public:
+  CChatSessionServiceFake() : CFake("CChatSessionServiceFake") {}
+  HRESULT STDMETHODCALLTYPE OpenSession(IRZData* bag, IUnknown** session) override;
+  HRESULT STDMETHODCALLTYPE GetChatSession(IRZData* request, IUnknown** session) override;
+  // A new session object for uin, kept by the service (replaces one added before).
+  CChatSessionObjectFake* AddSession(DWORD uin);
+  void DropModuleObjects() override { m_sessions.clear(); }
+  // Results used one per call, first queued first; then m_result.
+  std::vector<HRESULT> m_queuedResults;
+  HRESULT m_result = S_OK;
+  std::vector<ComPtr<IRZData>> m_opened;
+  std::map<DWORD, ComPtr<CChatSessionObjectFake>> m_sessions;
+};
+
+// The message-route service: records each hand-on with the data as it was at that time
+// (a copy) and answers m_result.
+class CMsgRouteServiceFake : public CFake<IMsgRouteService> {
+ public:
+  CMsgRouteServiceFake() : CFake("CMsgRouteServiceFake") {}
+  struct Call {
+    std::string method;  // "ContinueRoute" or "PassOnRoute"
+    std::u16string route;
+    ComPtr<IRZData> data;  // a copy; null when none was given
+  };
+  HRESULT STDMETHODCALLTYPE ContinueRoute(LPCWSTR route, IRZData* data, IRZData* context) override;
+  HRESULT STDMETHODCALLTYPE PassOnRoute(LPCWSTR route, IRZData* data, IRZData* context) override;
+  HRESULT m_result = S_OK;
+  std::vector<Call> m_calls;
+};
+
+// The key service of temporary-session messages: records each request with its
+// callback. A key scripted for a uin (SetKey) is answered for every request of that uin
+// on the UI loop after the scripted delay, with -2 {"dwUin", "bufDigitalKey"}; other
+// requests stay unanswered until the test calls Reply.
+class CChatKeyServiceFake : public CFake<IChatKeyService> {
+ public:
+  CChatKeyServiceFake() : CFake("CChatKeyServiceFake") {}
+  struct Request {
+    DWORD uin = 0;
+    WORD word = 0;
+    ComPtr<IRZDataCallback> callback;
+  };
+  HRESULT STDMETHODCALLTYPE RequestDigitalKey(DWORD uin, WORD word, IRZDataCallback* callback) override;
+  void SetKey(DWORD uin, std::vector<BYTE> key, std::uint32_t delayMs);
+  // Answers request index with code and {"dwUin" = uin (left out when 0), "bufDigitalKey"
+  // = key}; what the callback returned.
+  HRESULT Reply(std::size_t index, LONG code, DWORD uin, const std::vector<BYTE>& key);
+  // The pending answers and the requests' callbacks go.
+  void DropModuleObjects() override;
+  std::vector<Request> m_requests;
+  // What the callbacks answered the scripted replies, in order.
+  std::vector<HRESULT> m_answers;
+
+ protected:
+  ~CChatKeyServiceFake() override;
+
+ private:
+  struct Scripted {
+    std::vector<BYTE> key;
+    std::uint32_t delayMs = 0;
+  };
+  std::map<DWORD, Scripted> m_keys;
+};
+
+// The chat-session info service: the session of (uin, kind) answers the scripted bag.
+class CChatSessionInfoServiceFake : public CFake<IChatSessionInfoService> {
+ public:
+  CChatSessionInfoServiceFake() : CFake("CChatSessionInfoServiceFake") {}
+  void SetSessionData(DWORD uin, DWORD kind, IRZData* bag);
+  HRESULT STDMETHODCALLTYPE GetSessionObject(DWORD uin, DWORD kind, IUnknown** out) override;
+
+ private:
+  struct Entry {
+    DWORD uin, kind;
+    ComPtr<IRZData> bag;
+  };
+  std::vector<Entry> m_entries;
+};
+
+// A session source answering a scripted bag.
+class CChatSessionSourceFake : public CFake<IChatSessionSource> {
+ public:
+  CChatSessionSourceFake() : CFake("CChatSessionSourceFake") {}
+  HRESULT STDMETHODCALLTYPE GetSessionData(IRZData** out) override {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return m_bag ? m_bag.CopyTo(out) : E_FAIL;
+  }
+  ComPtr<IRZData> m_bag;
+};
+
+// ---- installation
+
+// The chat framework of the stand-in host in world: the default-logic classes, the
+// frame's host classes, the element classes the message and tool-bar logics ask for
+// (the tool bar's extension bar, context and layout objects, the host's pop-up menus),
+// the two chat-session services, the message-route service and the key service, the
+// host options and the server configuration, and a report listener registered by the
+// host. peer: the uin the host's default frame type answers (the chat being opened).
+void InstallChatFramework(HostWorld& world, DWORD peer = 0);
+
+}  // namespace host

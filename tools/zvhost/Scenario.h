@@ -1,0 +1,34 @@
+// What the scenarios of zvhost share: the printed steps and failed checks, the names of
+// results, and the run around a scenario: the module loaded as the host loads it, one
+// world, and the report of the plug-in's shutdown.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "com/Com.h"
+#include "host/HostWorld.h"
+
+namespace zvhost {
+
+const char* HResultText(HRESULT hr);
+void Step(int n, const char* what);
+
+// The checks of a run: a failed one is printed; the run fails when one did.
+class Checks {
+ public:
+  // good, after printing failure when it is false.
+  bool operator()(bool good, const char* failure);
+  bool Ok() const { return m_ok; }
+
+ private:
+  bool m_ok = true;
+};
+
+// Loads the module at modulePath (printing what it loaded), runs body in a new world,
+// then shuts the plug-in down as step shutdownStep: what the module left in the host,
+// the UI objects still alive and DllCanUnloadNow are printed. 0 when body succeeded and
+// nothing was left, 1 otherwise.
+int RunInWorld(const std::string& modulePath, int shutdownStep, const std::function<bool(host::HostWorld&)>& body);
+
+}  // namespace zvhost

@@ -1,2 +1,0 @@
-// CHostLogicWrapper is a template; this unit checks that its header stands alone.
-#include "foundation/HostLogicWrapper.h"

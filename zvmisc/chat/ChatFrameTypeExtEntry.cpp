@@ -14,8 +14,8 @@ BOOL IsZVChatPeer(DWORD uin, LONG kind, IRZData* data) {
     return (service == ZVChat::kServiceType || page == ZVChat::kPageType) ? TRUE : FALSE;
   }
   if (kind == 0) {
-    ComPtr<IChatSessionInfoService> service;
-    if (!GetChatSessionInfoService(service.ReleaseAndGetVoidAddressOf())) return FALSE;
+    ComPtr<IChatSessionInfoService> service = HostService<IChatSessionInfoService>();
+    if (!service) return FALSE;
     ComPtr<IUnknown> session;
     if (FAILED(service->GetSessionObject(uin, 0, session.ReleaseAndGetAddressOf())) || !session) return FALSE;
     ComPtr<IChatSessionInfo> info = QueryAs<IChatSessionInfo>(session.Get());

@@ -42,12 +42,6 @@ DWORD GetFrameTypePeerUin(IUnknown* frameType) {
 
 ULONGLONG GetServerTime() { return Util::Time::GetRegulatedTime(); }
 
-BOOL IsPreventedChatPeer(DWORD uin) {
-  BOOL zelvoFlag = ZVUser::API::GetAspectBool(uin, u"IsPreventZVChatBuddy", FALSE);
-  BOOL hostList = Util::Contact::IsPrevented(uin);
-  return (zelvoFlag || hostList) ? TRUE : FALSE;
-}
-
 BOOL ShouldAddMsgTail(DWORD uin) {
   if (Util::Contact::IsBuddy(uin)) return FALSE;
   // Recording an unknown time (0) would read back as "never" and give the tail again.
@@ -65,8 +59,8 @@ BOOL ShouldAddMsgTail(DWORD uin) {
 }
 
 CRZStringW LoadMsgTailConfig() {
-  ComPtr<IServerConfigStore> store;
-  if (!GetServerConfigStore(store.ReleaseAndGetVoidAddressOf())) return {};
+  ComPtr<IServerConfigStore> store = HostService<IServerConfigStore>();
+  if (!store) return {};
 
   ComPtr<IRZData> record;
   if (FAILED(store->GetRecord(kCommonConfigType, kCommonConfigId, record.ReleaseAndGetAddressOf())) || !record) {

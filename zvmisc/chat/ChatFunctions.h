@@ -1,6 +1,7 @@
 // Small functions shared by the chat-window logics: the peer of a logic, the server
-// time, the prevented-peer test and the once-a-day message tail with its text from the
-// common server configuration.
+// time and the once-a-day message tail with its text from the common server
+// configuration. (What the chat and contacts folders share of a peer, the block flag
+// among it, is in foundation/ChatPeer.h.)
 //
 // User-interface thread only; no state of their own beyond the per-contact value that
 // ShouldAddMsgTail records in the microblog core.
@@ -33,10 +34,6 @@ DWORD GetLogicPeerUin(Logic* logic) {
 
 // The server-regulated time in seconds since 1970; 0 while the server time is unknown.
 ULONGLONG GetServerTime();
-
-// TRUE when the peer is blocked in the microblog (per-contact "IsPreventZVChatBuddy")
-// or in the host's own block list; both are read on every call.
-BOOL IsPreventedChatPeer(DWORD uin);
 
 // The seconds after which a peer may get the message tail again.
 constexpr DWORD kMsgTailIntervalSeconds = 86400;

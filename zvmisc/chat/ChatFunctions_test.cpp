@@ -111,21 +111,6 @@ TEST_F(ChatFunctionsTest, ServerTimeIsTheRegulatedTime) {
   EXPECT_EQ(GetServerTime(), 0x1'2345'6789ull);
 }
 
-TEST_F(ChatFunctionsTest, PreventedWhenEitherBlockListHasThePeer) {
-  struct Case {
-    bool zelvoFlag;
-    bool hostList;
-    BOOL expected;
-  } cases[] = {{false, false, FALSE}, {true, false, TRUE}, {false, true, TRUE}, {true, true, TRUE}};
-  DWORD uin = 30000;
-  for (const Case& c : cases) {
-    ++uin;
-    if (c.zelvoFlag) ZelvoStandin::SetAspect(uin, u"IsPreventZVChatBuddy", TRUE);
-    CoreAidStandin::SetPrevented(uin, c.hostList);
-    EXPECT_EQ(IsPreventedChatPeer(uin), c.expected) << "zelvo " << c.zelvoFlag << ", host " << c.hostList;
-  }
-}
-
 TEST_F(ChatFunctionsTest, MessageTailOnceADayPerPeer) {
   constexpr DWORD kNow = 1'700'000'000;
   struct Case {

@@ -1,10 +1,9 @@
 #include "chat/ZVChatFrameMsgCtrlLogic.h"
 
-#include <limits>
-
 #include "chat/ChatFunctions.h"
 #include "coreaid/CoreAid.h"
 #include "ejbase/ChatFrameExtMatch.h"
+#include "foundation/ChatPeer.h"
 #include "foundation/PluginCore.h"
 #include "foundation/RegisteredObjects.h"
 #include "trellis/RZTimer.h"
@@ -16,19 +15,6 @@ constexpr LPCWSTR kQuickBarLayout = u"platformxtml:ChatFrame\\Quickbar.xml|Quick
 constexpr LPCWSTR kSendReportId = u"0x8001f0e";
 constexpr LPCWSTR kTailFlag = u"bIsZVChatMsgTail";
 constexpr GUID kUpdateContentGuid = MakeGuid("0E67DAD1-0F65-48CA-BC5E-CCF798A5436B");
-
-// A uin written in decimal: digits only, at least one, within 32 bits.
-bool ParseDecimalUin(std::u16string_view text, DWORD* uin) {
-  if (text.empty()) return false;
-  unsigned long long value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-    value = value * 10 + static_cast<unsigned>(c - u'0');
-    if (value > std::numeric_limits<DWORD>::max()) return false;
-  }
-  *uin = static_cast<DWORD>(value);
-  return true;
-}
 
 // The nickname of uin as "bsShowNameByForce" in data, when the account is known.
 void StampShowName(DWORD uin, IRZData* data) {

@@ -1,10 +1,9 @@
 #include "chat/ZVChatFrameToolbarCtrlLogic.h"
 
 #include "chat/ChatFunctions.h"
-#include "chat/ChatPreventFlag.h"
-#include "chat/PeerChatSession.h"
 #include "coreaid/CoreAid.h"
 #include "ejbase/ChatSessionLookup.h"
+#include "foundation/ChatPeer.h"
 #include "foundation/ElementHelpers.h"
 #include "foundation/Paths.h"
 #include "foundation/PluginCore.h"
@@ -49,8 +48,8 @@ CZVChatFrameToolbarCtrlLogic::~CZVChatFrameToolbarCtrlLogic() {
     CoreUnregisterObject(IID_OF(IChatFrameToolbarEvt), m_toolbarEvtHolder.Interface());
   }
   if (HANDLE pending = m_hCancelListen.exchange(nullptr)) {
-    ComPtr<IHostRegistrationService> service;
-    if (GetHostRegistrationService(service.ReleaseAndGetVoidAddressOf()) && service) service->ReleaseHandle(pending);
+    if (ComPtr<IHostRegistrationService> service = HostService<IHostRegistrationService>())
+      service->ReleaseHandle(pending);
   }
   if (m_cancelListenHolder) m_cancelListenHolder->ClearHandlers();
   m_toolbarEvtHolder.ReleaseSink();
@@ -257,8 +256,8 @@ void CZVChatFrameToolbarCtrlLogic::TogglePreventFlag() {
 void CZVChatFrameToolbarCtrlLogic::CancelListen() {
   ComPtr<IUnknown> self(this->GetControllingUnknown());
   const HWND frame = FrameWindow();
-  ComPtr<IHostRegistrationService> service;
-  if (!GetHostRegistrationService(service.ReleaseAndGetVoidAddressOf()) || !service) return;
+  ComPtr<IHostRegistrationService> service = HostService<IHostRegistrationService>();
+  if (!service) return;
   // A request still pending gives its handle back before a new one is made.
   if (HANDLE pending = m_hCancelListen.exchange(nullptr)) service->ReleaseHandle(pending);
   HANDLE handle = nullptr;

@@ -4,7 +4,7 @@
 
 #include "LWTestSupport.h"
 #include "chat/ChatFunctions.h"
-#include "chat/ChatPreventFlag.h"
+#include "foundation/ChatPeer.h"
 #include "ejbase/standin/ChatSessionStandin.h"
 #include "lw/ReportEvt.h"
 #include "zelvo/ZVChatInterfaces.h"

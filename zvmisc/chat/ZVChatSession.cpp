@@ -4,16 +4,6 @@
 #include "foundation/PluginCore.h"
 #include "foundation/RZBuffer.h"
 
-namespace {
-
-ComPtr<IChatSessionService> SessionService() {
-  ComPtr<IChatSessionService> service;
-  GetChatSessionService(service.ReleaseAndGetVoidAddressOf());
-  return service;
-}
-
-}  // namespace
-
 CZVChatSession::CZVChatSession() : m_replySink(this) {
   RegisterCallback<ReplySink::kSlot_OnCallback>(m_replySink, &CZVChatSession::OnSigReply);
 }
@@ -27,7 +17,7 @@ DWORD CZVChatSession::PeerUin() { return GetLogicPeerUin(static_cast<IChatSessio
 HRESULT CZVChatSession::SetSessionSource(IChatSessionSource* source) {
   ComPtr<IRZData> bag;
   if (source && SUCCEEDED(source->GetSessionData(bag.ReleaseAndGetAddressOf())) && bag) {
-    if (ComPtr<IChatSessionService> service = SessionService()) {
+    if (ComPtr<IChatSessionService> service = HostService<IChatSessionService>()) {
       if (FAILED(service->OpenSession(bag.Get(), nullptr))) {
         // The host refuses a session bag without a signature: retry with a copy that
         // carries a one-byte placeholder (zeroed, so no stray memory reaches the host).
@@ -69,7 +59,7 @@ void CZVChatSession::HandSignatureToHost(IRZData* reply) {
   DWORD uin = 0;
   if (FAILED(reply->GetDWord(u"dwUin", &uin)) || uin == 0 || uin != PeerUin()) return;
 
-  ComPtr<IChatSessionService> service = SessionService();
+  ComPtr<IChatSessionService> service = HostService<IChatSessionService>();
   ComPtr<IRZData> bag;
   if (!service || !CoreCreateRZData(bag.ReleaseAndGetAddressOf())) return;
   CRZBuffer signature;

@@ -1,12 +1,9 @@
 #include "contacts/MsgRouteFilterExtEntry.h"
 
-#include <limits>
-
-#include "chat/ChatFunctions.h"
-#include "chat/PeerChatSession.h"
 #include "coreaid/CoreAid.h"
 #include "ejbase/ChatFrameLogic.h"
 #include "ejbase/ChatSessionLookup.h"
+#include "foundation/ChatPeer.h"
 #include "foundation/Paths.h"
 #include "foundation/PluginCore.h"
 #include "foundation/RegisteredObjects.h"
@@ -30,31 +27,20 @@ bool IsMediaSubtype(const CRZStringW& subtype) {
 }  // namespace
 
 DWORD MsgRoute::UinOfKey(std::u16string_view text) {
-  if (text.empty()) return 0;
-  unsigned long long value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return 0;
-    value = value * 10 + static_cast<unsigned>(c - u'0');
-    if (value > std::numeric_limits<DWORD>::max()) return 0;
-  }
-  return static_cast<DWORD>(value);
+  DWORD uin = 0;
+  ParseDecimalUin(text, &uin);
+  return uin;
 }
 
 namespace {
 
-ComPtr<IMsgRouteService> RouteService() {
-  ComPtr<IMsgRouteService> service;
-  GetRouteService(service.ReleaseAndGetVoidAddressOf());
-  return service;
-}
-
 HRESULT PassOnRoute(LPCWSTR route, IRZData* data, IRZData* context) {
-  ComPtr<IMsgRouteService> service = RouteService();
+  ComPtr<IMsgRouteService> service = HostService<IMsgRouteService>();
   return service ? service->PassOnRoute(route, data, context) : E_FAIL;
 }
 
 HRESULT ContinueRoute(LPCWSTR route, IRZData* data, IRZData* context) {
-  ComPtr<IMsgRouteService> service = RouteService();
+  ComPtr<IMsgRouteService> service = HostService<IMsgRouteService>();
   return service ? service->ContinueRoute(route, data, context) : E_FAIL;
 }
 
@@ -244,8 +230,8 @@ WORD CMsgRouteFilterExtEntry::QuerySessionWord(DWORD uin) {
 
 HRESULT CMsgRouteFilterExtEntry::TryAutoReply(DWORD uin) {
   m_dwAutoReplyUin = uin;
-  ComPtr<IChatKeyService> keys;
-  if (CoreGetObjectAs(IID_OF(IChatKeyService), &keys) && keys && m_keySink)
+  ComPtr<IChatKeyService> keys = HostService<IChatKeyService>();
+  if (keys && m_keySink)
     keys->RequestDigitalKey(uin, QuerySessionWord(uin), m_keySink.Interface());
   if (!HoldsKeyFor(uin)) {
     m_pendingAutoReply.insert(uin);

@@ -22,6 +22,12 @@ ComPtr<IRZData> NewBag() {
   return bag;
 }
 
+ComPtr<IRZData> CopyBag(IRZData* bag) {
+  ComPtr<IRZData> copy;
+  if (!bag || !Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf()) || FAILED(bag->CopyTo(copy.Get()))) return {};
+  return copy;
+}
+
 DWORD DWordOf(IRZData* bag, LPCWSTR key) {
   DWORD v = 0xDEADBEEF;
   if (bag) bag->GetDWord(key, &v);

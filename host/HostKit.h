@@ -33,6 +33,8 @@ std::u16string BundleText(HostWorld& world, std::u16string_view key);
 // ---- bags
 // A new empty bag (null only when none can be made).
 ComPtr<IRZData> NewBag();
+// A copy of every field of bag as it is now; null for a null bag.
+ComPtr<IRZData> CopyBag(IRZData* bag);
 // Fields of a bag, with a marker when the field is missing, so a check sees the
 // difference: 0xDEADBEEF, 0xEE, -1; an empty text.
 DWORD DWordOf(IRZData* bag, LPCWSTR key);

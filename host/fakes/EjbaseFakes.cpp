@@ -1,5 +1,6 @@
 #include "host/fakes/EjbaseFakes.h"
 
+#include "host/HostKit.h"
 #include "host/fakes/LwFakes.h"
 #include "host/fakes/TrellisFakes.h"
 #include "host/fakes/ZelvoFakes.h"
@@ -9,14 +10,6 @@
 #include "zelvo/ZVChatInterfaces.h"
 
 namespace host {
-
-namespace {
-ComPtr<IRZData> CopyBag(IRZData* bag) {
-  ComPtr<IRZData> copy;
-  if (bag && Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf()) && FAILED(bag->CopyTo(copy.Get()))) copy.Reset();
-  return copy;
-}
-}  // namespace
 
 HRESULT CMsgLogicDefaultFake::OnSendMessage(IChatMessage*, IRZData* data) {
   RecordCall("OnSendMessage", data ? FakeUtf8(Util::Data::GetRZDataStr(data, u"bsShowNameByForce").c_str()) : "null");
@@ -34,14 +27,6 @@ HRESULT CChatFrameTypeObjectFake::SetTypeDescriptor(IUnknown* descriptor) {
   m_descriptor = descriptor;
   return CFake::SetTypeDescriptor(descriptor);
 }
-HRESULT CChatFrameTypeObjectFake::SetTypeValue(DWORD value) {
-  m_value = value;
-  return CFake::SetTypeValue(value);
-}
-HRESULT CChatFrameTypeObjectFake::SetPeerUin(DWORD uin) {
-  m_peer = uin;
-  return CFake::SetPeerUin(uin);
-}
 HRESULT CChatFrameTypeObjectFake::SetSessionBag(IRZData* bag) {
   m_bag = bag;
   return CFake::SetSessionBag(bag);
@@ -49,10 +34,6 @@ HRESULT CChatFrameTypeObjectFake::SetSessionBag(IRZData* bag) {
 HRESULT CChatFrameTypeObjectFake::SetTypeGuid(REFGUID guid) {
   m_typeGuid = guid;
   return CFake::SetTypeGuid(guid);
-}
-HRESULT CChatFrameTypeObjectFake::SetSessionDataHolder(IUnknown* holder) {
-  m_holder = holder;
-  return CFake::SetSessionDataHolder(holder);
 }
 HRESULT CChatFrameTypeObjectFake::QueryInterfaceFallback(REFIID iid, void** out) {
   if (m_descriptor && (iid == m_typeGuid || iid == IID_OF(IZVChatFrameTypeEx)))
@@ -76,8 +57,7 @@ HRESULT CAreaElementFake::SetLayoutValues(LONG first, LONG second) {
 }
 HRESULT CAreaElementFake::CreateExtStrip(LPCWSTR pluginId, REFGUID extension, IUnknown** out) {
   CFake::CreateExtStrip(pluginId, extension, out);
-  if (!out) return E_INVALIDARG;
-  return m_strip ? m_strip.CopyTo(out) : E_FAIL;
+  return HandOut(m_strip, out);
 }
 HRESULT CAreaElementFake::AppendChild(IUnknown* child) {
   if (child) m_children.emplace_back(child);
@@ -98,8 +78,7 @@ CChatExtBarFake::CChatExtBarFake() : CFake("CChatExtBarFake") {
 
 HRESULT CChatExtBarFake::GetPropertyBag(IRZData** out) {
   CFake::GetPropertyBag(out);
-  if (!out) return E_INVALIDARG;
-  return m_properties ? m_properties.CopyTo(out) : E_FAIL;
+  return HandOut(m_properties, out);
 }
 HRESULT CChatExtBarFake::AttachToElement(IUnknown* element, DWORD flag) {
   CFake::AttachToElement(element, flag);
@@ -183,11 +162,7 @@ HRESULT CChatMsgItemFake::SetExtraData(IRZData* data) {
   m_extra = data;
   return CFake::SetExtraData(data);
 }
-HRESULT CChatMsgItemFake::GetExtraData(IRZData** out) {
-  if (!out) return E_INVALIDARG;
-  *out = nullptr;
-  return m_extra ? m_extra.CopyTo(out) : E_FAIL;
-}
+HRESULT CChatMsgItemFake::GetExtraData(IRZData** out) { return HandOut(m_extra, out); }
 
 CChatMsgItemFake* CChatMessageFake::AddTextItem(std::u16string text, LPCWSTR flagKey) {
   ComPtr<CChatMsgItemFake> item = com::MakeCom<CChatMsgItemFake>();
@@ -234,11 +209,7 @@ HRESULT CChatMessageFake::RemoveItem(LONG index) {
 HRESULT CChatSessionServiceFake::OpenSession(IRZData* bag, IUnknown** session) {
   RecordCall("OpenSession", bag ? "bag" : "null");
   if (session) *session = nullptr;
-  if (bag) {
-    ComPtr<IRZData> copy;
-    if (Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf()) && SUCCEEDED(bag->CopyTo(copy.Get())))
-      m_opened.push_back(copy);
-  }
+  if (ComPtr<IRZData> copy = CopyBag(bag)) m_opened.push_back(copy);
   if (!m_queuedResults.empty()) {
     HRESULT hr = m_queuedResults.front();
     m_queuedResults.erase(m_queuedResults.begin());
@@ -336,11 +307,7 @@ namespace {
 class CSessionInfoFake : public CFake<IChatSessionInfo> {
  public:
   explicit CSessionInfoFake(IRZData* bag) : CFake("CSessionInfoFake"), m_bag(bag) {}
-  HRESULT STDMETHODCALLTYPE GetSessionInfoData(IRZData** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return m_bag ? m_bag.CopyTo(out) : E_FAIL;
-  }
+  HRESULT STDMETHODCALLTYPE GetSessionInfoData(IRZData** out) override { return HandOut(m_bag, out); }
   ComPtr<IRZData> m_bag;
 };
 }  // namespace
@@ -373,10 +340,10 @@ void InstallChatFramework(HostWorld& world, DWORD peer) {
   world.RegisterFakeClass<CChatFrameTypeObjectFake>(IID_OF(IChatFrameTypeObject));
   world.RegisterFakeClass<CSessionDataHolderFake>(IID_OF(IChatSessionDataHolder));
   world.RegisterFakeClass<CChatFrameFake>(IID_OF(IChatFrameMaker));
-  world.RegisterFakeClass<CMsgHostObjectFake>(IID_OF(IChatMsgHostObject));
-  world.RegisterFakeClass<CQuickBarFake>(IID_OF(IChatQuickBar));
-  world.RegisterFakeClass<CContentCtrlFake>(IID_OF(IChatContentCtrl));
-  world.RegisterFakeClass<CContentLogicFake>(IID_OF(IChatContentLogic));
+  world.RegisterFakeClass<CChatMsgHostObjectFake>(IID_OF(IChatMsgHostObject));
+  world.RegisterFakeClass<CChatQuickBarFake>(IID_OF(IChatQuickBar));
+  world.RegisterFakeClass<CChatContentCtrlFake>(IID_OF(IChatContentCtrl));
+  world.RegisterFakeClass<CChatContentLogicFake>(IID_OF(IChatContentLogic));
   world.RegisterFakeClass<CChatExtBarFake>(IID_OF(IChatExtBar));
   world.RegisterFakeClass<CChatExtLayoutFake>(IID_OF(IChatExtLayout));
   // The host's pop-up menus (the tool bar's settings menu) are the UI framework's.

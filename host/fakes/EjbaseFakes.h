@@ -61,12 +61,7 @@ class CChatLogicDefaultFake : public CFake<Logic, IZVLogicNotify, Others...> {
     m_frameType = frameType;
     return Base::Initialize(frameType, value);
   }
-  HRESULT STDMETHODCALLTYPE GetChatFrameType(IUnknown** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    if (!m_frameType) return E_FAIL;
-    return m_frameType.CopyTo(out);
-  }
+  HRESULT STDMETHODCALLTYPE GetChatFrameType(IUnknown** out) override { return HandOut(m_frameType, out); }
   HRESULT STDMETHODCALLTYPE Notify(LONG code, IRZData* data) override {
     m_notifications.push_back({code, data != nullptr});
     return Base::Notify(code, data);
@@ -74,13 +69,7 @@ class CChatLogicDefaultFake : public CFake<Logic, IZVLogicNotify, Others...> {
 
  protected:
   // The area set with SetArea (one reference), E_FAIL without one.
-  HRESULT HandArea(IUnknown** out) const {
-    if (!out) return E_INVALIDARG;
-    *out = m_area;
-    if (!m_area) return E_FAIL;
-    m_area->AddRef();
-    return S_OK;
-  }
+  HRESULT HandArea(IUnknown** out) const { return HandOut(ComPtr<IUnknown>(m_area), out); }
 
  private:
   ComPtr<IUnknown> m_frameType;
@@ -133,24 +122,19 @@ class CFrameTypeDefaultFake : public CFake<IEJChatFrameType> {
 
 // ---- the objects of a chat frame
 
-// The type object {09E2D210-...}. It stands for the type descriptor it was given: asked
-// for the GUID it was given (or IZVChatFrameTypeEx), it answers the descriptor's.
+// The type object {09E2D210-...}: keeps its descriptor, its session bag and its type
+// GUID, and stands for the descriptor: asked for that GUID (or IZVChatFrameTypeEx), it
+// answers the descriptor's.
 class CChatFrameTypeObjectFake : public CFake<IChatFrameTypeObject> {
  public:
   CChatFrameTypeObjectFake() : CFake("CChatFrameTypeObjectFake") {}
   HRESULT STDMETHODCALLTYPE SetTypeDescriptor(IUnknown* descriptor) override;
-  HRESULT STDMETHODCALLTYPE SetTypeValue(DWORD value) override;
-  HRESULT STDMETHODCALLTYPE SetPeerUin(DWORD uin) override;
   HRESULT STDMETHODCALLTYPE SetSessionBag(IRZData* bag) override;
   HRESULT STDMETHODCALLTYPE SetTypeGuid(REFGUID guid) override;
-  HRESULT STDMETHODCALLTYPE SetSessionDataHolder(IUnknown* holder) override;
 
   ComPtr<IUnknown> m_descriptor;
   ComPtr<IRZData> m_bag;
-  ComPtr<IUnknown> m_holder;
   GUID m_typeGuid{};
-  DWORD m_value = 0;
-  DWORD m_peer = 0;
 
  protected:
   HRESULT QueryInterfaceFallback(REFIID iid, void** out) override;
@@ -176,29 +160,18 @@ class CChatFrameFake : public CFake<IChatFrameMaker, IChatFrame> {
     m_panel = panel;
     return CFake::SetPanelLogic(panel);
   }
-  HRESULT STDMETHODCALLTYPE GetPanelLogic(IUnknown** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return m_panel ? m_panel.CopyTo(out) : E_FAIL;
-  }
+  HRESULT STDMETHODCALLTYPE GetPanelLogic(IUnknown** out) override { return HandOut(m_panel, out); }
   ComPtr<IUnknown> m_panel;
 };
 
-class CMsgHostObjectFake : public CFake<IChatMsgHostObject> {
- public:
-  CMsgHostObjectFake() : CFake("CMsgHostObjectFake") {}
-};
+using CChatMsgHostObjectFake = CFake<IChatMsgHostObject>;
 
 // ---- areas and elements
 
 class CExtStripFake : public CFake<IChatExtStrip> {
  public:
   CExtStripFake() : CFake("CExtStripFake") {}
-  HRESULT STDMETHODCALLTYPE GetParentElement(IUnknown** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return m_parent ? m_parent.CopyTo(out) : E_FAIL;
-  }
+  HRESULT STDMETHODCALLTYPE GetParentElement(IUnknown** out) override { return HandOut(m_parent, out); }
   ComPtr<IUnknown> m_parent;
 };
 
@@ -236,18 +209,11 @@ class CChatAreaFake : public CFake<Area> {
 class CMsgAreaFake : public CChatAreaFake<IChatMsgArea> {
  public:
   CMsgAreaFake() : CChatAreaFake("CMsgAreaFake") {}
-  HRESULT STDMETHODCALLTYPE GetContainerElement(IUnknown** out) override { return Hand(m_container, out); }
-  HRESULT STDMETHODCALLTYPE GetQuickBarElement(IUnknown** out) override { return Hand(m_quickBarElement, out); }
-  HRESULT STDMETHODCALLTYPE GetInputElement(IUnknown** out) override { return Hand(m_inputElement, out); }
+  HRESULT STDMETHODCALLTYPE GetContainerElement(IUnknown** out) override { return HandOut(m_container, out); }
+  HRESULT STDMETHODCALLTYPE GetQuickBarElement(IUnknown** out) override { return HandOut(m_quickBarElement, out); }
+  HRESULT STDMETHODCALLTYPE GetInputElement(IUnknown** out) override { return HandOut(m_inputElement, out); }
 
   ComPtr<IUnknown> m_container, m_quickBarElement, m_inputElement;
-
- private:
-  static HRESULT Hand(const ComPtr<IUnknown>& object, IUnknown** out) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return object ? object.CopyTo(out) : E_FAIL;
-  }
 };
 
 // The tool-bar area: answers the container element the test gives (m_container) and the
@@ -255,11 +221,7 @@ class CMsgAreaFake : public CChatAreaFake<IChatMsgArea> {
 class CToolbarAreaFake : public CChatAreaFake<IChatToolbarArea> {
  public:
   CToolbarAreaFake() : CChatAreaFake("CToolbarAreaFake") {}
-  HRESULT STDMETHODCALLTYPE GetTopToolbarContainer(IUnknown** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return m_container ? m_container.CopyTo(out) : E_FAIL;
-  }
+  HRESULT STDMETHODCALLTYPE GetTopToolbarContainer(IUnknown** out) override { return HandOut(m_container, out); }
   HRESULT STDMETHODCALLTYPE GetFrameWindow(HWND* out) override {
     if (!out) return E_INVALIDARG;
     *out = m_frame;
@@ -315,18 +277,9 @@ class CChatExtLayoutFake : public CFake<IChatExtLayout> {
   GUID m_layoutId{};
 };
 
-class CContentCtrlFake : public CFake<IChatContentCtrl> {
- public:
-  CContentCtrlFake() : CFake("CContentCtrlFake") {}
-};
-class CContentLogicFake : public CFake<IChatContentLogic> {
- public:
-  CContentLogicFake() : CFake("CContentLogicFake") {}
-};
-class CQuickBarFake : public CFake<IChatQuickBar> {
- public:
-  CQuickBarFake() : CFake("CQuickBarFake") {}
-};
+using CChatContentCtrlFake = CFake<IChatContentCtrl>;
+using CChatContentLogicFake = CFake<IChatContentLogic>;
+using CChatQuickBarFake = CFake<IChatQuickBar>;
 
 class CChatTitleFake : public CFake<IChatFrameTitle> {
  public:
@@ -469,11 +422,7 @@ class CChatSessionInfoServiceFake : public CFake<IChatSessionInfoService> {
 class CChatSessionSourceFake : public CFake<IChatSessionSource> {
  public:
   CChatSessionSourceFake() : CFake("CChatSessionSourceFake") {}
-  HRESULT STDMETHODCALLTYPE GetSessionData(IRZData** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return m_bag ? m_bag.CopyTo(out) : E_FAIL;
-  }
+  HRESULT STDMETHODCALLTYPE GetSessionData(IRZData** out) override { return HandOut(m_bag, out); }
   ComPtr<IRZData> m_bag;
 };
 

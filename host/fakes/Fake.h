@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -93,6 +94,17 @@ std::string ArgsText(const char* params, const A&... args) {
 
 }  // namespace fakedetail
 
+// Hands object out through out with one reference: E_INVALIDARG for a null out, E_FAIL
+// (out null) when there is no object.
+template <class I, class T>
+HRESULT HandOut(const ComPtr<T>& object, I** out) {
+  if (!out) return E_INVALIDARG;
+  *out = object.Get();
+  if (!*out) return E_FAIL;
+  (*out)->AddRef();
+  return S_OK;
+}
+
 template <class... Interfaces>
 class CFakeCore : public com::ComObject<Interfaces...> {
  public:
@@ -158,13 +170,17 @@ class CFakeCore : public com::ComObject<Interfaces...> {
   std::map<std::string, HRESULT> m_answers;
 };
 
-// A fake of Interfaces: every method of every listed one recorded (see above).
+// A fake of Interfaces: every method of every listed one recorded (see above). A fake
+// with nothing of its own is the class itself: using CFooFake = CFake<IFoo>.
 template <class... Interfaces>
 class CFake : public com::Forwarders<CFakeCore<Interfaces...>, Interfaces...> {
   using Base = com::Forwarders<CFakeCore<Interfaces...>, Interfaces...>;
+  using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
 
  public:
   explicit CFake(std::string name) : Base(std::move(name)) {}
+  // Named after its first interface: CFooFake for IFoo.
+  CFake() : Base(std::string("C") + (First::zv_name[0] == 'I' ? First::zv_name + 1 : First::zv_name) + "Fake") {}
 
  protected:
   ~CFake() override = default;

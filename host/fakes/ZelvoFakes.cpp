@@ -2,28 +2,13 @@
 
 #include <utility>
 
-#include "standin/UiLoop.h"
+#include "host/HostKit.h"
 #include "trellis/RZString.h"
 
 namespace host {
 
 namespace {
 std::string U8(std::u16string_view text) { return Util::Convert::Utf16ToUtf8(text).str(); }
-
-ComPtr<IRZData> DeepCopy(IRZData* bag) {
-  ComPtr<IRZData> copy;
-  if (!bag || !Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf()) || FAILED(bag->CopyTo(copy.Get()))) return {};
-  return copy;
-}
-
-// Delivers reply on the UI loop's next pass. What the closure holds goes with it, also
-// when the loop is reset without running it.
-void PostReply(IRZCallbackKey* sink, DWORD key, ScriptedReply reply) {
-  ComPtr<IRZCallbackKey> held(sink);
-  Standin::UiLoop::Current().Post([held, key, reply = std::move(reply)] {
-    if (held) held->OnCallback(reply.code, key, reply.reply.Get());
-  });
-}
 
 ComPtr<IRZBuffer> BufferOf(const std::string& bytes) {
   ComPtr<IRZBuffer> buffer;
@@ -42,23 +27,9 @@ HRESULT STDMETHODCALLTYPE CZVPublishServiceFake::Publish(IRZData* request, IRZCa
                             ", sink=" + (replySink ? "set" : "null"));
   PublishCall call;
   call.bag = request;
-  call.snapshot = DeepCopy(request);
+  call.snapshot = CopyBag(request);
   call.key = key;
-  if (SUCCEEDED(m_result)) call.replySink = replySink;
-  m_calls.push_back(std::move(call));
-  if (FAILED(m_result)) return m_result;
-  if (!m_queued.empty() && replySink) {
-    ScriptedReply reply = std::move(m_queued.front());
-    m_queued.pop_front();
-    PostReply(replySink, key, std::move(reply));
-  }
-  return m_result;
-}
-
-HRESULT CZVPublishServiceFake::Reply(std::size_t call, LONG code, IRZData* reply) {
-  if (call >= m_calls.size() || !m_calls[call].replySink) return E_INVALIDARG;
-  ComPtr<IRZCallbackKey> sink = m_calls[call].replySink;
-  return sink->OnCallback(code, m_calls[call].key, reply);
+  return Accept(std::move(call), replySink);
 }
 
 ComPtr<IRZData> CZVPublishServiceFake::ResultBag(BYTE result, const std::u16string& verifyAddress) {
@@ -92,21 +63,7 @@ HRESULT STDMETHODCALLTYPE CZVImageUploadServiceFake::UploadImages(IRZArray* item
   call.key = m_nextKey++;
   RecordCall("UploadImages", "key=" + std::to_string(call.key) + ", paths=" + paths);
   if (key) *key = call.key;
-  if (SUCCEEDED(m_result)) call.replySink = replySink;
-  m_calls.push_back(std::move(call));
-  if (FAILED(m_result)) return m_result;
-  if (!m_queued.empty() && replySink) {
-    ScriptedReply reply = std::move(m_queued.front());
-    m_queued.pop_front();
-    PostReply(replySink, m_calls.back().key, std::move(reply));
-  }
-  return m_result;
-}
-
-HRESULT CZVImageUploadServiceFake::Reply(std::size_t call, LONG code, IRZData* reply) {
-  if (call >= m_calls.size() || !m_calls[call].replySink) return E_INVALIDARG;
-  ComPtr<IRZCallbackKey> sink = m_calls[call].replySink;
-  return sink->OnCallback(code, m_calls[call].key, reply);
+  return Accept(std::move(call), replySink);
 }
 
 ComPtr<IRZData> CZVImageUploadServiceFake::ResultBag(const std::u16string& path, const std::u16string& url,

@@ -14,14 +14,63 @@
 
 #include "host/fakes/Fake.h"
 #include "lw/LW.h"
+#include "standin/UiLoop.h"
 #include "zelvo/ZVChatInterfaces.h"
 #include "zelvo/ZVPublishInterfaces.h"
 
 namespace host {
 
-struct ScriptedReply {
-  LONG code = 0;
-  ComPtr<IRZData> reply;  // null: the reply carries no bag
+// What the two services share: the result of the next calls (default S_OK), replies
+// queued for the next calls, and replies a test delivers itself through the sink of a
+// call. Call is the record of one call; it has replySink and key. A failing call keeps
+// no sink and takes no queued reply.
+template <class Interface, class Call>
+class CReplyingServiceFake : public CFake<Interface> {
+ public:
+  using CFake<Interface>::CFake;
+
+  void SetResult(HRESULT hr) { m_result = hr; }
+  void QueueReply(LONG code, IRZData* reply = nullptr) { m_queued.push_back({code, reply}); }
+  // Delivers (code, reply) now through the sink of call index; E_INVALIDARG for an
+  // unknown call. Answers the sink's result.
+  HRESULT Reply(std::size_t call, LONG code, IRZData* reply = nullptr) {
+    if (call >= m_calls.size() || !m_calls[call].replySink) return E_INVALIDARG;
+    ComPtr<IRZCallbackKey> sink = m_calls[call].replySink;
+    return sink->OnCallback(code, m_calls[call].key, reply);
+  }
+  // Drops the kept bags and sinks.
+  void Forget() { m_calls.clear(); }
+
+ protected:
+  // Keeps call (with its sink when the result succeeds) and posts the next queued reply
+  // to the UI loop; the scripted result.
+  HRESULT Accept(Call call, IRZCallbackKey* replySink) {
+    if (SUCCEEDED(m_result)) call.replySink = replySink;
+    m_calls.push_back(std::move(call));
+    if (SUCCEEDED(m_result) && !m_queued.empty() && replySink) {
+      PostReply(replySink, m_calls.back().key, m_queued.front().code, m_queued.front().reply.Get());
+      m_queued.pop_front();
+    }
+    return m_result;
+  }
+
+  std::vector<Call> m_calls;
+
+ private:
+  struct Queued {
+    LONG code = 0;
+    ComPtr<IRZData> reply;  // null: the reply carries no bag
+  };
+  // Delivers (code, key, reply) to sink on the UI loop's next pass. What the closure
+  // holds goes with it, also when the loop is reset without running it.
+  static void PostReply(IRZCallbackKey* sink, DWORD key, LONG code, IRZData* reply) {
+    ComPtr<IRZCallbackKey> held(sink);
+    ComPtr<IRZData> bag(reply);
+    Standin::UiLoop::Current().Post([held, key, code, bag] { held->OnCallback(code, key, bag.Get()); });
+  }
+
+  HRESULT m_result = S_OK;
+  std::deque<Queued> m_queued;
 };
 
 // ---- publish service
@@ -33,30 +82,15 @@ struct PublishCall {
   DWORD key = 0;
 };
 
-class CZVPublishServiceFake : public CFake<IZVPublishService> {
+class CZVPublishServiceFake : public CReplyingServiceFake<IZVPublishService, PublishCall> {
  public:
-  CZVPublishServiceFake() : CFake("CZVPublishServiceFake") {}
+  CZVPublishServiceFake() : CReplyingServiceFake("CZVPublishServiceFake") {}
 
   HRESULT STDMETHODCALLTYPE Publish(IRZData* request, IRZCallbackKey* replySink) override;
-
-  // The result of the next Publish calls (default S_OK). A failing call keeps no sink
-  // and takes no queued reply.
-  void SetPublishResult(HRESULT hr) { m_result = hr; }
-  void QueueReply(LONG code, IRZData* reply = nullptr) { m_queued.push_back({code, reply}); }
-  // Delivers (code, reply) now through the sink of call index; E_INVALIDARG for an
-  // unknown call. Answers the sink's result.
-  HRESULT Reply(std::size_t call, LONG code, IRZData* reply = nullptr);
   // A reply bag {"cResult"} and, with an address, "bufVarified" = its UTF-8 bytes.
   static ComPtr<IRZData> ResultBag(BYTE result, const std::u16string& verifyAddress = {});
 
   const std::vector<PublishCall>& Published() const { return m_calls; }
-  // Drops the kept bags and sinks.
-  void Forget() { m_calls.clear(); }
-
- private:
-  HRESULT m_result = S_OK;
-  std::deque<ScriptedReply> m_queued;
-  std::vector<PublishCall> m_calls;
 };
 
 // ---- picture upload service
@@ -68,26 +102,18 @@ struct UploadCall {
   DWORD key = 0;
 };
 
-class CZVImageUploadServiceFake : public CFake<IZVImageUploadService> {
+class CZVImageUploadServiceFake : public CReplyingServiceFake<IZVImageUploadService, UploadCall> {
  public:
-  CZVImageUploadServiceFake() : CFake("CZVImageUploadServiceFake") {}
+  CZVImageUploadServiceFake() : CReplyingServiceFake("CZVImageUploadServiceFake") {}
 
   HRESULT STDMETHODCALLTYPE UploadImages(IRZArray* items, IRZCallbackKey* replySink, DWORD* key) override;
-
-  void SetUploadResult(HRESULT hr) { m_result = hr; }
-  void QueueReply(LONG code, IRZData* reply = nullptr) { m_queued.push_back({code, reply}); }
-  HRESULT Reply(std::size_t call, LONG code, IRZData* reply = nullptr);
   // A reply bag {"arrUploadResult": [{"strImageFullPath", "strRetUrl", "strRetMsg",
   // "iRetCode"}]} for one item.
   static ComPtr<IRZData> ResultBag(const std::u16string& path, const std::u16string& url, LONG retCode = 0);
 
   const std::vector<UploadCall>& Uploads() const { return m_calls; }
-  void Forget() { m_calls.clear(); }
 
  private:
-  HRESULT m_result = S_OK;
-  std::deque<ScriptedReply> m_queued;
-  std::vector<UploadCall> m_calls;
   DWORD m_nextKey = 1;
 };
 

@@ -17,7 +17,8 @@
 // declarations, args the same parameters' names in parentheses.
 //
 // ZV_SLOT(X, I, n) is a position nobody uses (a placeholder), so the later methods keep
-// their slots; ZV_SLOT_ARGS gives one whose parameters are known. Its method is named
+// their slots; ZV_SLOTS(X, I, n1, n2, ...) gives several, ZV_SLOT_ARGS one whose
+// parameters are known. Its method is named
 // I_Slot<n> (IExampleLogic_Slot2), so two interfaces of one class, or an interface and
 // its base, never share a placeholder's name; it answers E_NOTIMPL unless a class
 // overrides it (forwarders forward it, fakes record it). n is the position counted from
@@ -52,6 +53,15 @@ struct MethodName {
 
 #define ZV_SLOT(X, I, n) ZV_SLOT_ARGS(X, I, n, (), ())
 #define ZV_SLOT_ARGS(X, I, n, params, args) X##_SLOT(n, I##_Slot##n, params, args)
+// ZV_SLOTS(X, I, 8, 9, 10): ZV_SLOT for each position given (at most 64).
+#define ZV_SLOTS(X, I, ...) __VA_OPT__(ZV_SLOTS_EXPAND_(ZV_SLOTS_ONE_(X, I, __VA_ARGS__)))
+#define ZV_SLOTS_ONE_(X, I, n, ...) ZV_SLOT(X, I, n) __VA_OPT__(ZV_SLOTS_AGAIN_ ZV_SLOTS_PARENS_(X, I, __VA_ARGS__))
+#define ZV_SLOTS_PARENS_ ()
+#define ZV_SLOTS_AGAIN_() ZV_SLOTS_ONE_
+#define ZV_SLOTS_EXPAND_(...) ZV_SLOTS_EXPAND4_(ZV_SLOTS_EXPAND4_(ZV_SLOTS_EXPAND4_(ZV_SLOTS_EXPAND4_(__VA_ARGS__))))
+#define ZV_SLOTS_EXPAND4_(...) ZV_SLOTS_EXPAND1_(ZV_SLOTS_EXPAND1_(ZV_SLOTS_EXPAND1_(ZV_SLOTS_EXPAND1_(__VA_ARGS__))))
+#define ZV_SLOTS_EXPAND1_(...) ZV_SLOTS_EXPAND0_(ZV_SLOTS_EXPAND0_(ZV_SLOTS_EXPAND0_(ZV_SLOTS_EXPAND0_(__VA_ARGS__))))
+#define ZV_SLOTS_EXPAND0_(...) __VA_ARGS__
 
 #define ZV_LIST_EXPAND_(...) __VA_ARGS__
 #define ZV_LIST_AFTER_(...) __VA_OPT__(, __VA_ARGS__)
@@ -79,13 +89,14 @@ struct MethodName {
 #define ZV_METHOD_FORWARD__SLOT(n, name, params, args) ZV_METHOD_FORWARD_BODY_(HRESULT, name, params, args, true)
 
 // zv_listed names the interface that declared the list, so a class can tell an interface
-// declared here from one that merely inherits from such an interface. zv_method_count is
-// the position of the last method.
+// declared here from one that merely inherits from such an interface; zv_name is its
+// name; zv_method_count is the position of the last method.
 #define ZV_DECLARE_INTERFACE(Name, Base, iidText, LIST)                                   \
   struct Name : public Base {                                                             \
     ZV_IID(iidText)                                                                       \
     using zv_base = Base;                                                                 \
     using zv_listed = Name;                                                               \
+    [[maybe_unused]] static constexpr const char* zv_name = #Name;                        \
     LIST(ZV_METHOD_PURE_, Name)                                                           \
     enum : int { zv_pos_first_ = Base::zv_method_count, LIST(ZV_METHOD_POS_, Name) zv_pos_end_ }; \
     [[maybe_unused]] static constexpr int zv_method_count = zv_pos_end_ - 1;              \

@@ -146,19 +146,10 @@ ZV_DECLARE_INTERFACE(IChatFrameTitle, IUnknown, "F5C4A7E8-9BAD-4EBF-80D1-4C5D6E7
 
 #define ZV_METHODS_IChatFramePanelCtrlLogic(X, I)                                     \
   /* 7 */ X(HRESULT, SetFrameTitle, (IChatFrameTitle * target), (target))          \
-  ZV_SLOT(X, I, 8)                                                \
-  ZV_SLOT(X, I, 9)                                                \
-  ZV_SLOT(X, I, 10)                                               \
-  ZV_SLOT(X, I, 11)                                               \
-  ZV_SLOT(X, I, 12)                                               \
-  ZV_SLOT(X, I, 13)                                               \
-  ZV_SLOT(X, I, 14)                                               \
-  ZV_SLOT(X, I, 15)                                               \
+  ZV_SLOTS(X, I, 8, 9, 10, 11, 12, 13, 14, 15) \
   /* 16: makes the logic of one window area and attaches it to the area */         \
   X(HRESULT, CreateAreaLogic, (IUnknown * area), (area))                           \
-  ZV_SLOT(X, I, 17)                                               \
-  ZV_SLOT(X, I, 18)                                               \
-  ZV_SLOT(X, I, 19)                                               \
+  ZV_SLOTS(X, I, 17, 18, 19) \
   /* 20, 21: default sizes; arg is the host's and passed on untouched */           \
   X(HRESULT, GetDefaultSizeWithSidebar, (DWORD_PTR arg, SIZE * size), (arg, size)) \
   X(HRESULT, GetDefaultSidebarSize, (SIZE * size), (size))
@@ -173,43 +164,18 @@ ZV_DECLARE_INTERFACE(IChatFramePanelCtrlLogic, IChatFrameCtrlLogic, "1954A779-57
   ZV_SLOT(X, I, 8)                                                     \
   /* 9: the area is ready */                                                            \
   X(HRESULT, OnAreaReady, (), ())                                                       \
-  ZV_SLOT(X, I, 10)                                                    \
-  ZV_SLOT(X, I, 11)                                                    \
-  ZV_SLOT(X, I, 12)                                                    \
-  ZV_SLOT(X, I, 13)                                                    \
-  ZV_SLOT(X, I, 14)                                                    \
-  ZV_SLOT(X, I, 15)                                                    \
-  ZV_SLOT(X, I, 16)                                                    \
-  ZV_SLOT(X, I, 17)                                                    \
-  ZV_SLOT(X, I, 18)                                                    \
-  ZV_SLOT(X, I, 19)                                                    \
-  ZV_SLOT(X, I, 20)                                                    \
-  ZV_SLOT(X, I, 21)                                                    \
-  ZV_SLOT(X, I, 22)                                                    \
-  ZV_SLOT(X, I, 23)                                                    \
-  ZV_SLOT(X, I, 24)                                                    \
+  ZV_SLOTS(X, I, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24) \
   /* 25: the quick-bar object of the area */                                            \
   X(HRESULT, SetQuickBar, (IUnknown * quickBar), (quickBar))                            \
-  ZV_SLOT(X, I, 26)                                                    \
-  ZV_SLOT(X, I, 27)                                                    \
-  ZV_SLOT(X, I, 28)                                                    \
-  ZV_SLOT(X, I, 29)                                                    \
-  ZV_SLOT(X, I, 30)                                                    \
+  ZV_SLOTS(X, I, 26, 27, 28, 29, 30) \
   /* 31 */ X(HRESULT, AddQuickBar, (), ())                                              \
-  ZV_SLOT(X, I, 32)                                                    \
-  ZV_SLOT(X, I, 33)                                                    \
-  ZV_SLOT(X, I, 34)                                                    \
-  ZV_SLOT(X, I, 35)                                                    \
+  ZV_SLOTS(X, I, 32, 33, 34, 35) \
   /* 36: the user sends message; data is the send's bag */                              \
   X(HRESULT, OnSendMessage, (IChatMessage * message, IRZData * data), (message, data))  \
-  ZV_SLOT(X, I, 37)                                                    \
-  ZV_SLOT(X, I, 38)                                                    \
-  ZV_SLOT(X, I, 39)                                                    \
-  ZV_SLOT(X, I, 40)                                                    \
+  ZV_SLOTS(X, I, 37, 38, 39, 40) \
   /* 41: a message is stored in the history */                                          \
   X(HRESULT, OnStoreMessage, (IChatMessage * message, IRZData * data), (message, data)) \
-  ZV_SLOT(X, I, 42)                                                    \
-  ZV_SLOT(X, I, 43)                                                    \
+  ZV_SLOTS(X, I, 42, 43) \
   /* 44: the display name of a message's sender; data carries string "key" (the uin) */ \
   X(HRESULT, GetShowName, (IRZData * data), (data))
 ZV_DECLARE_INTERFACE(IChatFrameMsgCtrlLogic, IChatFrameCtrlLogic, "3B29F937-CD49-4B62-BC02-E188EF834AF7",

@@ -13,20 +13,10 @@
 #define ZV_METHODS_IEJChatFrameType(X, I)                           \
   /* 1: the attach method */                                     \
   X(HRESULT, AttachLogic, (IUnknown * outer), (outer))           \
-  ZV_SLOT(X, I, 2)                               \
-  ZV_SLOT(X, I, 3)                               \
-  ZV_SLOT(X, I, 4)                               \
-  ZV_SLOT(X, I, 5)                               \
-  ZV_SLOT(X, I, 6)                               \
-  ZV_SLOT(X, I, 7)                               \
+  ZV_SLOTS(X, I, 2, 3, 4, 5, 6, 7) \
   /* 8: the peer's uin; 0 when there is none */                  \
   X(DWORD, GetPeerUin, (), ())                                   \
-  ZV_SLOT(X, I, 9)                               \
-  ZV_SLOT(X, I, 10)                              \
-  ZV_SLOT(X, I, 11)                              \
-  ZV_SLOT(X, I, 12)                              \
-  ZV_SLOT(X, I, 13)                              \
-  ZV_SLOT(X, I, 14)                                              \
+  ZV_SLOTS(X, I, 9, 10, 11, 12, 13, 14) \
   /* 15: the session data of the frame's peer (one reference) */ \
   X(HRESULT, GetSessionData, (IRZData * *out), (out))            \
   ZV_SLOT(X, I, 16)

@@ -9,9 +9,7 @@
 
 // The object that carries the data of a session the host is opening (fourth method).
 #define ZV_METHODS_IChatSessionSource(X, I)   \
-  ZV_SLOT(X, I, 1)        \
-  ZV_SLOT(X, I, 2)        \
-  ZV_SLOT(X, I, 3)        \
+  ZV_SLOTS(X, I, 1, 2, 3) \
   /* 4: the session bag (one reference) */ \
   X(HRESULT, GetSessionData, (IRZData * *out), (out))
 ZV_DECLARE_INTERFACE(IChatSessionSource, IUnknown, "A6D5B8F9-0CBE-4FC0-91E2-5D6E7F8091A2",
@@ -46,9 +44,7 @@ ZV_DECLARE_INTERFACE(IZVLogicNotify, IDispatch, "0D3F5C3C-F02F-44BC-ACB9-56D9DAD
 // The session's second dual interface; its three methods are the host's (the module
 // names none of them), and a session passes them to the default session as they come.
 #define ZV_METHODS_IZVChatSessionDisp(X, I) \
-  ZV_SLOT(X, I, 5)                          \
-  ZV_SLOT(X, I, 6)                          \
-  ZV_SLOT(X, I, 7)
+  ZV_SLOTS(X, I, 5, 6, 7)
 ZV_DECLARE_INTERFACE(IZVChatSessionDisp, IDispatch, "5A6EE5D6-808A-4746-8519-D7236752DFCC",
                      ZV_METHODS_IZVChatSessionDisp)
 

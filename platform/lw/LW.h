@@ -120,12 +120,7 @@ struct POINTL {
   X(HRESULT, CreateFromLayout, (IUnknown * parent, DWORD flag), (parent, flag))            \
   /* 6: makes outer the object the framework hands out and calls (null detaches) */         \
   X(HRESULT, AttachOuter, (IUnknown * outer), (outer))                                     \
-  ZV_SLOT(X, I, 7)                                                        \
-  ZV_SLOT(X, I, 8)                                                        \
-  ZV_SLOT(X, I, 9)                                                        \
-  ZV_SLOT(X, I, 10)                                                       \
-  ZV_SLOT(X, I, 11)                                                       \
-  ZV_SLOT(X, I, 12)                                                       \
+  ZV_SLOTS(X, I, 7, 8, 9, 10, 11, 12) \
   /* 13: the object's own element (what find-by-name and layouts start from) */             \
   X(HRESULT, GetElement, (ILWElementOps * *out), (out))
 ZV_DECLARE_INTERFACE(ILWObject, IUnknown, "0BFBD0C8-507B-46DC-BC8C-D68AF3BAF298", ZV_METHODS_ILWObject)
@@ -202,17 +197,7 @@ ZV_DECLARE_INTERFACE(ILWElementPart16, IUnknown, "24A92AD1-D975-4DA9-91B8-9E9DA9
   X(HRESULT, AdviseEventRange, (LONG first, LONG last, ILWElementEventSink * sink), (first, last, sink)) \
   /* 3: withdraws sink from every id */                                                     \
   X(HRESULT, UnadviseEvents, (ILWElementEventSink * sink), (sink))                         \
-  ZV_SLOT(X, I, 4)                                                        \
-  ZV_SLOT(X, I, 5)                                                        \
-  ZV_SLOT(X, I, 6)                                                        \
-  ZV_SLOT(X, I, 7)                                                        \
-  ZV_SLOT(X, I, 8)                                                        \
-  ZV_SLOT(X, I, 9)                                                        \
-  ZV_SLOT(X, I, 10)                                                       \
-  ZV_SLOT(X, I, 11)                                                       \
-  ZV_SLOT(X, I, 12)                                                       \
-  ZV_SLOT(X, I, 13)                                                       \
-  ZV_SLOT(X, I, 14)                                                       \
+  ZV_SLOTS(X, I, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14) \
   /* 15: raises event id with arg on this element (its handler, then its sinks) */          \
   X(HRESULT, RaiseEvent, (LONG id, IRZData * arg), (id, arg))
 ZV_DECLARE_INTERFACE(ILWElementPart20, IUnknown, "6CCBBC7B-5C0A-49AA-B199-6733FDCD7DD4", ZV_METHODS_ILWElementPart20)

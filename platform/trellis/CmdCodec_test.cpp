@@ -73,34 +73,6 @@ ULONGLONG Number(IRZData* bag, LPCWSTR key) {
   return v;
 }
 
-TEST(CmdCodecTest, EncodesTheSignatureRequestBody) {
-  auto codec = com::MakeCom<ScriptCodec>();
-  codec->code = [](ScriptCodec& c) {
-    c.EnableUnicodeString(1);
-    c.CodeNumber(u"cSubCmd", CNT_BYTE);
-    c.CodeNumber(u"dwUin", CNT_DWORD);
-    c.CodeNumber(u"cC2CType", CNT_BYTE);
-    c.CodeNumber(u"cServiceType", CNT_BYTE);
-    c.CodeNumber(u"dwAppID", CNT_DWORD);
-    c.CodeNumber(u"dwFlag", CNT_DWORD);
-    c.CodeNumber(u"dwFolderID", CNT_DWORD);
-    c.CodeStringLenHead(u"strExt", CLH_WORD);
-    c.CodeStringLenHead(u"strExt", CLH_WORD);
-  };
-  auto request = NewBag();
-  request->SetWord(u"wCsCmdNo:", 434);
-  request->SetByte(u"cSubCmd", 17);
-  request->SetDWord(u"dwUin", 0x01020304);
-  request->SetByte(u"cC2CType", 1);
-  request->SetByte(u"cServiceType", 119);
-  request->SetStr(u"strExt", u"");
-  // dwAppID, dwFlag and dwFolderID are missing: coded as zero.
-  Bytes out;
-  ASSERT_EQ(Encode(*codec, request.Get(), &out), S_OK);
-  EXPECT_EQ(out, (Bytes{0x11, 1, 2, 3, 4, 1, 0x77, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_FALSE(codec->IsBroken());
-}
-
 TEST(CmdCodecTest, EncodesEveryFieldKind) {
   auto request = NewBag();
   request->SetWord(u"wPort", 0xABCD);

@@ -8,18 +8,7 @@
 // QueryOption: value is a 32-bit variable that the caller presets; the service writes
 // only the option's own width into it (option 520 is one byte, the others 32 bits).
 #define ZV_METHODS_IHostOptionService(X, I)                                          \
-  ZV_SLOT(X, I, 1)                                                                    \
-  ZV_SLOT(X, I, 2)                                                                    \
-  ZV_SLOT(X, I, 3)                                                                    \
-  ZV_SLOT(X, I, 4)                                                                    \
-  ZV_SLOT(X, I, 5)                                                                    \
-  ZV_SLOT(X, I, 6)                                                                    \
-  ZV_SLOT(X, I, 7)                                                                    \
-  ZV_SLOT(X, I, 8)                                                                    \
-  ZV_SLOT(X, I, 9)                                                                    \
-  ZV_SLOT(X, I, 10)                                                                   \
-  ZV_SLOT(X, I, 11)                                                                   \
-  ZV_SLOT(X, I, 12)                                                                   \
+  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12) \
   X(HRESULT, QueryOption, (DWORD id, DWORD subId, DWORD * value), (id, subId, value))
 ZV_DECLARE_INTERFACE(IHostOptionService, IUnknown, "D627884D-0915-41A0-8A8A-152116C658F6",
                      ZV_METHODS_IHostOptionService)

@@ -11,13 +11,7 @@
 // positions before it are placeholders.
 // GetPeerUin: the uin of the chat's peer; 0 when the frame has none.
 #define ZV_METHODS_IZVChatFrameTypeEx(X, I) \
-  ZV_SLOT(X, I, 1)                          \
-  ZV_SLOT(X, I, 2)                          \
-  ZV_SLOT(X, I, 3)                          \
-  ZV_SLOT(X, I, 4)                          \
-  ZV_SLOT(X, I, 5)                          \
-  ZV_SLOT(X, I, 6)                          \
-  ZV_SLOT(X, I, 7)                          \
+  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7) \
   X(DWORD, GetPeerUin, (), ())
 ZV_DECLARE_INTERFACE(IZVChatFrameTypeEx, IUnknown, "4322E00D-F41C-4AAE-8A4C-4E024E861C7E", ZV_METHODS_IZVChatFrameTypeEx)
 

@@ -25,9 +25,7 @@ class CDataRecorder : public com::ComObject<IRZDataCallback> {
     bool Has(LPCWSTR key) const { return bag && bag->HasField(key) == S_OK; }
   };
   HRESULT STDMETHODCALLTYPE OnDataCallback(LONG code, IRZData* bag) override {
-    Outcome outcome{code, {}};
-    if (bag && Util::Data::CreateRZData(outcome.bag.ReleaseAndGetAddressOf())) bag->CopyTo(outcome.bag.Get());
-    outcomes.push_back(outcome);
+    outcomes.push_back({code, host::CopyBag(bag)});
     return S_OK;
   }
   std::vector<Outcome> outcomes;

@@ -219,10 +219,10 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, AreaReadyMakesTheStripAndFillsUpdateContentA
   World().Advance(1);
   EXPECT_EQ(listener->seenUin, kPeer);
   EXPECT_EQ(listener->seenEvent, 10);
-  ASSERT_TRUE(World().Last<host::CContentCtrlFake>() && World().Last<host::CAreaElementFake>());
-  EXPECT_EQ(CallsOf(*World().Last<host::CContentLogicFake>()),
+  ASSERT_TRUE(World().Last<host::CChatContentCtrlFake>() && World().Last<host::CAreaElementFake>());
+  EXPECT_EQ(CallsOf(*World().Last<host::CChatContentLogicFake>()),
             (std::vector<std::string>{"SetContentCtrl(ctrl)", "SetPeerUin(20110517)"}));
-  EXPECT_EQ(CallsOf(*World().Last<host::CContentCtrlFake>()),
+  EXPECT_EQ(CallsOf(*World().Last<host::CChatContentCtrlFake>()),
             (std::vector<std::string>{"SwitchOn()", "SetContentGuid({0E67DAD1-0F65-48CA-BC5E-CCF798A5436B})",
                                       "EnableCtrl(1)", "AttachTo(container)"}));
   EXPECT_EQ(CallsOf(*World().Last<host::CAreaElementFake>()), (std::vector<std::string>{"SetAnchor(TOPLEFT,RIGHT)", "SetVisible(1)",
@@ -242,7 +242,7 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, NoStripWithoutTheOptionAndNoUpdateWithoutCon
   m_logic->OnAreaReady();
   World().Advance(1000);
   EXPECT_EQ(silent->seenEvent, 10);
-  EXPECT_FALSE(World().Last<host::CContentCtrlFake>()) << "no content: the strip stays hidden";
+  EXPECT_FALSE(World().Last<host::CChatContentCtrlFake>()) << "no content: the strip stays hidden";
   EXPECT_TRUE(m_strip->Calls().empty());
   World().Unregister(IID_OF(IChatFrameContentExtEvt), silent.Get());
 
@@ -269,7 +269,7 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, QuickBarIsLoadedIntoTheArea) {
   m_area->m_quickBarElement = host::NewBag();
   m_area->m_inputElement = host::NewBag();
   EXPECT_EQ(m_logic->AddQuickBar(), S_OK);
-  EXPECT_EQ(World().Last<host::CQuickBarFake>()->Calls().back().args, "quickBar, input");
+  EXPECT_EQ(World().Last<host::CChatQuickBarFake>()->Calls().back().args, "quickBar, input");
   EXPECT_EQ(Default()->CallCount("SetQuickBar"), 1u);
   World().UnregisterHostClass(IID_OF(IChatQuickBar));
   EXPECT_EQ(m_logic->AddQuickBar(), E_FAIL);

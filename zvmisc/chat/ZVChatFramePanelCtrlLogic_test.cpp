@@ -53,7 +53,7 @@ TEST_F(ZVChatFramePanelCtrlLogicTest, TheMessageAreaGetsAnInitialisedMessageLogi
   ASSERT_TRUE(msgDefault);
   EXPECT_EQ(msgDefault->FrameType(), m_frameType.Get());
   EXPECT_EQ(msgDefault->CallCount("SetMsgHostObject"), 1u);
-  EXPECT_EQ(World().Last<host::CMsgHostObjectFake>()->CallCount("SetFrameType"), 1u);
+  EXPECT_EQ(World().Last<host::CChatMsgHostObjectFake>()->CallCount("SetFrameType"), 1u);
   EXPECT_EQ(World().Last<host::CPanelLogicDefaultFake>()->CallCount("CreateAreaLogic"), 0u);
   logic.Reset();
   area.Reset();

@@ -150,14 +150,14 @@ class ToolbarLogicTest : public LWWorldTest {
       return extLayout->QueryInterface(iid, out);
     });
     World().RegisterHostClass(IID_OF(IChatContentLogic), [this](REFIID iid, void** out) {
-      context = com::MakeCom<host::CContentLogicFake>();
+      context = com::MakeCom<host::CChatContentLogicFake>();
       return context->QueryInterface(iid, out);
     });
   }
   static constexpr char16_t kOtherExtension[] = u"{11111111-2222-3333-4444-555555555555}";
   ComPtr<host::CChatExtBarFake> extBar;
   ComPtr<host::CChatExtLayoutFake> extLayout;
-  ComPtr<host::CContentLogicFake> context;
+  ComPtr<host::CChatContentLogicFake> context;
   std::vector<std::u16string> hiddenExtensions;
 
   ComPtr<host::CToolbarLogicDefaultFake> defaultLogic;
@@ -204,14 +204,14 @@ TEST_F(ToolbarLogicTest, BuildsTheExtensionBarIntoTheToolbar) {
   for (const auto& e : Standin::Journal()) {
     if (e.library == "lw" && e.name.rfind("IExtensionHost::", 0) == 0) order.push_back(e.name);
     if (e.library == "host" && (e.name.rfind("CChatExtBarFake::", 0) == 0 || e.name.rfind("CChatExtLayoutFake::", 0) == 0 ||
-                                e.name.rfind("CContentLogicFake::", 0) == 0))
+                                e.name.rfind("CChatContentLogicFake::", 0) == 0))
       order.push_back(e.name + "(" + e.args + ")");
   }
   const std::vector<std::string> expected = {
       "CChatExtLayoutFake::SetLayoutId({9D20D179-705F-4BDD-8067-2D6427B53490})",
       "IExtensionHost::AttachLayout",
-      "CContentLogicFake::SetContentCtrl(ctrl)",
-      "CContentLogicFake::SetPeerUin(770001)",
+      "CChatContentLogicFake::SetContentCtrl(ctrl)",
+      "CChatContentLogicFake::SetPeerUin(770001)",
       "CChatExtBarFake::GetPropertyBag()",
       "CChatExtBarFake::SetLayoutId({9D20D179-705F-4BDD-8067-2D6427B53490})",
       "CChatExtBarFake::MapKindStyle(Button, ChatFrame_topbar_button)",

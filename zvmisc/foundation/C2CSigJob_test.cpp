@@ -27,19 +27,6 @@ class CReplyRecorder : public CZVComObject<IRZCallbackKey> {
   ~CReplyRecorder() override = default;
 };
 
-std::vector<BYTE> SignatureReply(DWORD uin, std::vector<BYTE> sig) {
-  return WireWriter()
-      .Byte(17)
-      .Byte(0)
-      .DWord(uin)
-      .Byte(1)
-      .Byte(119)
-      .Buffer(sig, WireWriter::ByteHead)
-      .Buffer({0xA1, 0xA2}, WireWriter::ByteHead)
-      .Buffer({}, WireWriter::ByteHead)
-      .Take();
-}
-
 class C2CSigJobTest : public ModuleWorldTest {
  protected:
   void TearDown() override {
@@ -81,7 +68,7 @@ TEST_F(C2CSigJobTest, ReplyOutcomes) {
     LONG code;
   };
   const std::vector<Case> cases = {
-      {"signature", SignatureReply(12345, {1, 2, 3, 4}), -2},
+      {"signature", host::SignatureReply(12345, {1, 2, 3, 4}), -2},
       {"refused", WireWriter().Byte(17).Byte(3).DWord(77).StringW(u"no", WireWriter::WordHead).Take(), -3},
       {"truncated signature head", WireWriter().Byte(17).Byte(0).DWord(12345).Byte(1).Byte(119).Byte(40).Raw({1, 2}).Take(),
        -3},
@@ -106,7 +93,7 @@ TEST_F(C2CSigJobTest, ReplyOutcomes) {
 }
 
 TEST_F(C2CSigJobTest, SuccessCarriesTheSignatureAndRefusalTheServerError) {
-  World().Server().Reply(C2CSig::kCommand, SignatureReply(12345, {9, 8, 7}));
+  World().Server().Reply(C2CSig::kCommand, host::SignatureReply(12345, {9, 8, 7}));
   CC2CSigJob job;
   ASSERT_EQ(job.SendC2CSigRequest(12345, recorder.Get(), nullptr), S_OK);
   World().RunUntilIdle();
@@ -133,7 +120,7 @@ TEST_F(C2CSigJobTest, SuccessCarriesTheSignatureAndRefusalTheServerError) {
 }
 
 TEST_F(C2CSigJobTest, OneRequestAtATime) {
-  World().Server().Reply(C2CSig::kCommand, SignatureReply(12345, {1}));
+  World().Server().Reply(C2CSig::kCommand, host::SignatureReply(12345, {1}));
   CC2CSigJob job;
   EXPECT_EQ(job.SendC2CSigRequest(12345, nullptr, nullptr), E_INVALIDARG);
   ASSERT_EQ(job.SendC2CSigRequest(12345, recorder.Get(), nullptr), S_OK);

@@ -339,7 +339,7 @@ TEST_F(SharePicEntryTest, ATextVerificationResendsItsOwnTextAndEndsEveryOtherWay
 }
 
 TEST_F(SharePicEntryTest, ATextPublishThatCannotBeSentFailsAtOnce) {
-  publisher->SetPublishResult(E_FAIL);
+  publisher->SetResult(E_FAIL);
   EXPECT_EQ(direct->ShareToZelvo(u"refused", nullptr, host.Get()), S_OK);
   ASSERT_EQ(host->outcomes.size(), 1u);
   EXPECT_EQ(host->outcomes[0].code, -3);

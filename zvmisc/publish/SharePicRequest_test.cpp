@@ -70,7 +70,7 @@ TEST_F(SharePicRequestTest, ChecksBeforeTheUploadFailAtOnceWithTheirText) {
        u"Zelvo_ImageSupport_ImageError_InputFail"},
       {"no upload service", [this] { World().RegisterService(PublishGuids::ImageUploadService, nullptr); }, kPath,
        u"Zelvo_ImageSupport_ImageError_UploadFail"},
-      {"upload refused", [this] { uploader->SetUploadResult(E_FAIL); }, kPath,
+      {"upload refused", [this] { uploader->SetResult(E_FAIL); }, kPath,
        u"Zelvo_ImageSupport_ImageError_UploadFail"},
   };
   for (const Case& c : cases) {
@@ -87,7 +87,7 @@ TEST_F(SharePicRequestTest, ChecksBeforeTheUploadFailAtOnceWithTheirText) {
     EXPECT_TRUE(publisher->Published().empty());
     // Back to a share that would pass.
     World().RegisterService(PublishGuids::ImageUploadService, static_cast<IZVImageUploadService*>(uploader.Get()));
-    uploader->SetUploadResult(S_OK);
+    uploader->SetResult(S_OK);
     CoreAidStandin::SetStatus(CoreAidStandin::kDefaultSelfUin, CoreAidStandin::kStatusOnline);
     ZelvoStandin::SetAllowSendPic(TRUE);
     ZelvoStandin::SetImageState(kPath, 1);
@@ -226,7 +226,7 @@ TEST_F(SharePicRequestTest, PublishRepliesEndTheRequestWithTheirCodeAndText) {
 }
 
 TEST_F(SharePicRequestTest, ARefusedPublishIsReportedWithAnEmptyText) {
-  publisher->SetPublishResult(E_FAIL);
+  publisher->SetResult(E_FAIL);
   ASSERT_TRUE(Start());
   uploader->Reply(0, -2, host::CZVImageUploadServiceFake::ResultBag(kPath, kUrl).Get());
   EXPECT_EQ(Only().code, -3);
@@ -276,7 +276,7 @@ TEST_F(SharePicRequestTest, AVerificationThatCannotGoOnEndsTheRequest) {
       {"resend refused",
        [this] {
          prompt->QueueAnswer(1, "s", "c");
-         publisher->SetPublishResult(E_FAIL);
+         publisher->SetResult(E_FAIL);
        },
        -3},
   };
@@ -285,7 +285,7 @@ TEST_F(SharePicRequestTest, AVerificationThatCannotGoOnEndsTheRequest) {
     recorder->outcomes.clear();
     publisher->Forget();
     uploader->Forget();
-    publisher->SetPublishResult(S_OK);
+    publisher->SetResult(S_OK);
     World().RegisterService(PublishGuids::PublishService, static_cast<IZVPublishService*>(publisher.Get()));
     InstallPrompt();
     Uploaded();

@@ -104,7 +104,8 @@ OpenedChat OpenChat(HostWorld& world, DWORD peer, IRZData* peerData) {
   return chat;
 }
 
-void ShowExtensionsWhenAttached(HostWorld& world, std::vector<std::u16string> ids, std::vector<std::u16string>* hidden) {
+void ShowExtensionsWhenAttached(HostWorld& world, std::vector<std::u16string> ids,
+                                std::vector<std::u16string>* hidden) {
   world.OnMake<CChatExtBarFake>([ids = std::move(ids), hidden](CChatExtBarFake& made) {
     CChatExtBarFake* bar = &made;  // not referenced: the hook lives inside the bar
     bar->m_onAttach = [ids, hidden, bar](IUnknown* element) {

@@ -2,9 +2,9 @@
 // classes through the entry points, services, shutdown and leftovers, storage and skin.
 #include "host/HostWorld.h"
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "host/ModuleLoader.h"
 #include "host/fakes/EjutilFakes.h"

@@ -98,7 +98,8 @@ HRESULT CChatExtBarFake::GetViewObject(ILWObject** out) {
 }
 HRESULT CChatExtBarFake::AdviseEvent(LONG id, ILWElementEventSink* sink) { return AdviseEventRange(id, id, sink); }
 HRESULT CChatExtBarFake::AdviseEventRange(LONG first, LONG last, ILWElementEventSink* sink) {
-  RecordCall("AdviseEvent", first == last ? std::to_string(first) : std::to_string(first) + ".." + std::to_string(last));
+  RecordCall("AdviseEvent",
+             first == last ? std::to_string(first) : std::to_string(first) + ".." + std::to_string(last));
   if (!sink || first > last) return E_INVALIDARG;
   for (const Sink& s : m_sinks)
     if (s.sink.Get() == sink && s.first == first && s.last == last) return S_FALSE;

@@ -79,7 +79,9 @@ class CChatLogicDefaultFake : public CFake<Logic, IZVLogicNotify, Others...> {
 
 class CPanelLogicDefaultFake : public CChatLogicDefaultFake<IChatFramePanelCtrlLogic> {
  public:
-  CPanelLogicDefaultFake() : CChatLogicDefaultFake("CPanelLogicDefaultFake") { SetAnswer("CreateAreaLogic", E_NOTIMPL); }
+  CPanelLogicDefaultFake() : CChatLogicDefaultFake("CPanelLogicDefaultFake") {
+    SetAnswer("CreateAreaLogic", E_NOTIMPL);
+  }
 };
 
 // The host's default message logic: answers the area set with SetArea; records the

@@ -142,9 +142,9 @@ class CFakeCore : public com::ComObject<Interfaces...> {
     RecordCall(method.name, fakedetail::ArgsText(method.params, args...));
     constexpr bool hasOut = (fakedetail::kHandsOut<std::remove_cvref_t<Args>> || ...);
     const auto scripted = m_answers.find(method.name);
-    const HRESULT hr = scripted != m_answers.end()           ? scripted->second
+    const HRESULT hr = scripted != m_answers.end()      ? scripted->second
                        : (method.placeholder || hasOut) ? E_NOTIMPL
-                                                         : S_OK;
+                                                        : S_OK;
     return com::DefaultResult<R>(hr);
   }
 

@@ -10,12 +10,12 @@
 
 namespace {
 
-#define ZV_METHODS_IDefaultLogic(X, I)                                                          \
-  X(HRESULT, Attach, (IUnknown * owner), (owner))                                              \
-  ZV_SLOT(X, I, 2)                                                                              \
+#define ZV_METHODS_IDefaultLogic(X, I)                                                                     \
+  X(HRESULT, Attach, (IUnknown * owner), (owner))                                                          \
+  ZV_SLOT(X, I, 2)                                                                                         \
   X(HRESULT, Describe, (LPCWSTR name, DWORD count, REFGUID id, const GUID* kind), (name, count, id, kind)) \
-  X(HRESULT, GetSize, (LONG * width, RECT * area), (width, area))                              \
-  X(HRESULT, GetChild, (DWORD index, IUnknown * *out), (index, out))                           \
+  X(HRESULT, GetSize, (LONG * width, RECT * area), (width, area))                                          \
+  X(HRESULT, GetChild, (DWORD index, IUnknown * *out), (index, out))                                       \
   X(DWORD, GetCount, (), ())
 ZV_DECLARE_INTERFACE(IDefaultLogic, IUnknown, "3B29F937-CD49-4B62-BC02-E188EF834AF7", ZV_METHODS_IDefaultLogic)
 
@@ -71,12 +71,11 @@ TEST_F(FakeTest, EveryListedMethodIsRecordedAndAnswersWhatWasScripted) {
 
   std::vector<std::string> calls;
   for (const host::FakeCall& call : fake->Calls()) calls.push_back(call.method + "(" + call.args + ")");
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "Describe(box, 3, {00000000-0000-0000-0000-000000000000}, "
-                       "{0E67DAD1-0F65-48CA-BC5E-CCF798A5436B})",
-                       "Describe((null), 0, {0E67DAD1-0F65-48CA-BC5E-CCF798A5436B}, null)", "GetSize()",
-                       "GetChild(2)", "IDefaultLogic_Slot2()", "GetCount()",
-                       "Describe(, 0, {00000000-0000-0000-0000-000000000000}, null)"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"Describe(box, 3, {00000000-0000-0000-0000-000000000000}, "
+                                             "{0E67DAD1-0F65-48CA-BC5E-CCF798A5436B})",
+                                             "Describe((null), 0, {0E67DAD1-0F65-48CA-BC5E-CCF798A5436B}, null)",
+                                             "GetSize()", "GetChild(2)", "IDefaultLogic_Slot2()", "GetCount()",
+                                             "Describe(, 0, {00000000-0000-0000-0000-000000000000}, null)"}));
   EXPECT_EQ(World().JournalCount("host", "CDefaultLogicFake::Describe"), 3u);
 }
 

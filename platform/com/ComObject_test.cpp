@@ -14,8 +14,8 @@ namespace {
 #define ZV_METHODS_ITestBase(X, I) X(HRESULT, First, (), ())
 ZV_DECLARE_INTERFACE(ITestBase, IUnknown, "9A1B2C3D-0001-4000-8000-000000000001", ZV_METHODS_ITestBase)
 // Positions 2 and 4 are placeholders; the derived list goes on from the base's.
-#define ZV_METHODS_ITestDerived(X, I) \
-  ZV_SLOT(X, I, 2)                    \
+#define ZV_METHODS_ITestDerived(X, I)       \
+  ZV_SLOT(X, I, 2)                          \
   X(HRESULT, Third, (DWORD value), (value)) \
   ZV_SLOT_ARGS(X, I, 4, (DWORD a, DWORD b), (a, b))
 ZV_DECLARE_INTERFACE(ITestDerived, ITestBase, "9A1B2C3D-0002-4000-8000-000000000002", ZV_METHODS_ITestDerived)

@@ -19,7 +19,10 @@
 namespace com {
 
 template <class I>
-concept ListedInterface = requires { typename I::zv_listed; } && std::is_same_v<typename I::zv_listed, I>;
+concept ListedInterface = requires {
+  typename I::zv_listed;
+}
+&&std::is_same_v<typename I::zv_listed, I>;
 
 template <class Impl>
 struct DispatchForwarders : public Impl {

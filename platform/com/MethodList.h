@@ -79,11 +79,11 @@ struct MethodName {
 #define ZV_METHOD_CHECK__SLOT(n, name, params, args) \
   static_assert(zv_pos_##name == n, "the placeholder " #name " is not at its position");
 
-#define ZV_METHOD_FORWARD_BODY_(ret, name, params, args, isSlot)                                    \
-  ret STDMETHODCALLTYPE name params override {                                                      \
-    return this->template ForwardTo<zv_interface_, ret>(                                            \
-        ::com::MethodName{#name, #args, isSlot}, [&](auto* zv_target) -> ret { return zv_target->name args; } \
-        ZV_LIST_AFTER_ args);                                                                       \
+#define ZV_METHOD_FORWARD_BODY_(ret, name, params, args, isSlot)                           \
+  ret STDMETHODCALLTYPE name params override {                                             \
+    return this->template ForwardTo<zv_interface_, ret>(                                   \
+        ::com::MethodName{#name, #args, isSlot},                                           \
+        [&](auto* zv_target) -> ret { return zv_target->name args; } ZV_LIST_AFTER_ args); \
   }
 #define ZV_METHOD_FORWARD_(ret, name, params, args) ZV_METHOD_FORWARD_BODY_(ret, name, params, args, false)
 #define ZV_METHOD_FORWARD__SLOT(n, name, params, args) ZV_METHOD_FORWARD_BODY_(HRESULT, name, params, args, true)
@@ -91,22 +91,22 @@ struct MethodName {
 // zv_listed names the interface that declared the list, so a class can tell an interface
 // declared here from one that merely inherits from such an interface; zv_name is its
 // name; zv_method_count is the position of the last method.
-#define ZV_DECLARE_INTERFACE(Name, Base, iidText, LIST)                                   \
-  struct Name : public Base {                                                             \
-    ZV_IID(iidText)                                                                       \
-    using zv_base = Base;                                                                 \
-    using zv_listed = Name;                                                               \
-    [[maybe_unused]] static constexpr const char* zv_name = #Name;                        \
-    LIST(ZV_METHOD_PURE_, Name)                                                           \
+#define ZV_DECLARE_INTERFACE(Name, Base, iidText, LIST)                                           \
+  struct Name : public Base {                                                                     \
+    ZV_IID(iidText)                                                                               \
+    using zv_base = Base;                                                                         \
+    using zv_listed = Name;                                                                       \
+    [[maybe_unused]] static constexpr const char* zv_name = #Name;                                \
+    LIST(ZV_METHOD_PURE_, Name)                                                                   \
     enum : int { zv_pos_first_ = Base::zv_method_count, LIST(ZV_METHOD_POS_, Name) zv_pos_end_ }; \
-    [[maybe_unused]] static constexpr int zv_method_count = zv_pos_end_ - 1;              \
-    LIST(ZV_METHOD_CHECK_, Name)                                                          \
-    template <class Impl>                                                                 \
-    struct zv_forwarders;                                                                 \
-  };                                                                                      \
-  template <class Impl>                                                                   \
-  struct Name::zv_forwarders : public Impl {                                              \
-    using zv_interface_ = Name;                                                           \
-    using Impl::Impl;                                                                     \
-    LIST(ZV_METHOD_FORWARD_, Name)                                                        \
+    [[maybe_unused]] static constexpr int zv_method_count = zv_pos_end_ - 1;                      \
+    LIST(ZV_METHOD_CHECK_, Name)                                                                  \
+    template <class Impl>                                                                         \
+    struct zv_forwarders;                                                                         \
+  };                                                                                              \
+  template <class Impl>                                                                           \
+  struct Name::zv_forwarders : public Impl {                                                      \
+    using zv_interface_ = Name;                                                                   \
+    using Impl::Impl;                                                                             \
+    LIST(ZV_METHOD_FORWARD_, Name)                                                                \
   };

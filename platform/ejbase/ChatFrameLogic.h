@@ -15,17 +15,17 @@
 // ---------------------------------------------------------------------------------------
 // The six common methods. The panel and message logics answer this interface by itself
 // too, so the host reaches the common methods without knowing the logic's kind.
-#define ZV_METHODS_IChatFrameCtrlLogic(X, I)                                               \
+#define ZV_METHODS_IChatFrameCtrlLogic(X, I)                                            \
   /* 1: the attach method: a module logic hands itself to its default host logic, which \
      then calls back into it; the default logic keeps no counted reference to it */     \
   X(HRESULT, AttachLogic, (IUnknown * outer), (outer))                                  \
-  ZV_SLOT(X, I, 2)                                                     \
+  ZV_SLOT(X, I, 2)                                                                      \
   /* 3: initialisation with the frame's type object and a value the frame passes on */  \
   X(HRESULT, Initialize, (IUnknown * frameType, DWORD_PTR value), (frameType, value))   \
   /* 4: the frame's type object (one reference); the peer is read from it through       \
      IZVChatFrameTypeEx (zelvo/ZVChatInterfaces.h) */                                   \
   X(HRESULT, GetChatFrameType, (IUnknown * *out), (out))                                \
-  ZV_SLOT(X, I, 5)                                                     \
+  ZV_SLOT(X, I, 5)                                                                      \
   /* 6: the host object of the window area this logic serves (one reference) */         \
   X(HRESULT, GetAreaObject, (IUnknown * *out), (out))
 ZV_DECLARE_INTERFACE(IChatFrameCtrlLogic, IUnknown, "7FCE0E02-49B6-4108-8848-9F642A15223A",
@@ -41,7 +41,7 @@ using IChatFrameLogicBase = IChatFrameCtrlLogic;
 ZV_DECLARE_INTERFACE(IChatFrameArea, IUnknown, "B1E0C3A4-5D6F-4A7B-8C9D-0E1F2A3B4C5D", ZV_METHODS_IChatFrameArea)
 
 // The message area (messages shown and typed).
-#define ZV_METHODS_IChatMsgArea(X, I)                                      \
+#define ZV_METHODS_IChatMsgArea(X, I)                                   \
   /* 2: the area's container element (one reference) */                 \
   X(HRESULT, GetContainerElement, (IUnknown * *out), (out))             \
   /* 3: loads a layout ("<storage>xtml:File.xml|Node") into the area */ \
@@ -59,7 +59,7 @@ ZV_DECLARE_INTERFACE(IChatProfileArea, IChatFrameArea, "F10F560A-DD63-48DA-8DE3-
 //  2. GetTopToolbarContainer: the element the top tool bar is built in (one reference);
 //  3. GetFrameWindow: the chat window's frame, the parent of the tool bar's dialogs
 //     (null when the window has none yet).
-#define ZV_METHODS_IChatToolbarArea(X, I)                         \
+#define ZV_METHODS_IChatToolbarArea(X, I)                      \
   X(HRESULT, GetTopToolbarContainer, (IUnknown * *out), (out)) \
   X(HRESULT, GetFrameWindow, (HWND * out), (out))
 ZV_DECLARE_INTERFACE(IChatToolbarArea, IChatFrameArea, "7D052EDD-9035-496B-9387-014AB97C316B",
@@ -75,7 +75,7 @@ ZV_DECLARE_INTERFACE(IChatSidebarArea, IChatFrameArea, "4E7EF566-B8D4-4823-82FE-
 // container, the plug-in extension strip made inside it, and the placement of elements
 // added to the strip. Answered by the message area's container element, by the strip's
 // parent and by the container element made for the update-content strip.
-#define ZV_METHODS_IChatAreaElement(X, I)                                                                           \
+#define ZV_METHODS_IChatAreaElement(X, I)                                                                        \
   X(HRESULT, GetLayoutValues, (LONG * first, LONG * second), (first, second))                                    \
   X(HRESULT, SetLayoutValues, (LONG first, LONG second), (first, second))                                        \
   X(HRESULT, SetLayoutValue, (LONG value), (value))                                                              \
@@ -92,7 +92,7 @@ ZV_DECLARE_INTERFACE(IChatSidebarArea, IChatFrameArea, "4E7EF566-B8D4-4823-82FE-
 ZV_DECLARE_INTERFACE(IChatAreaElement, IUnknown, "C2F1D4B5-6E7A-4B8C-9DAE-1F2A3B4C5D6E", ZV_METHODS_IChatAreaElement)
 
 // The plug-in extension strip of an area.
-#define ZV_METHODS_IChatExtStrip(X, I)                      \
+#define ZV_METHODS_IChatExtStrip(X, I)                   \
   X(HRESULT, GetParentElement, (IUnknown * *out), (out)) \
   X(HRESULT, Show, (BOOL show), (show))                  \
   X(HRESULT, ShowContent, (BOOL show), (show))           \
@@ -100,13 +100,13 @@ ZV_DECLARE_INTERFACE(IChatAreaElement, IUnknown, "C2F1D4B5-6E7A-4B8C-9DAE-1F2A3B
 ZV_DECLARE_INTERFACE(IChatExtStrip, IUnknown, "D3A2E5C6-7F8B-4C9D-AEBF-2A3B4C5D6E7F", ZV_METHODS_IChatExtStrip)
 
 // The host's update-content control {9B6C475B-...} and content logic {6252709A-...}.
-#define ZV_METHODS_IChatContentCtrl(X, I)                   \
+#define ZV_METHODS_IChatContentCtrl(X, I)                \
   X(HRESULT, SwitchOn, (), ())                           \
   X(HRESULT, SetContentGuid, (const GUID* guid), (guid)) \
   X(HRESULT, EnableCtrl, (BOOL enabled), (enabled))      \
   X(HRESULT, AttachTo, (IUnknown * container), (container))
 ZV_DECLARE_INTERFACE(IChatContentCtrl, IUnknown, "9B6C475B-96A1-4C9C-9294-F8B1F3E5609F", ZV_METHODS_IChatContentCtrl)
-#define ZV_METHODS_IChatContentLogic(X, I)                 \
+#define ZV_METHODS_IChatContentLogic(X, I)              \
   X(HRESULT, SetContentCtrl, (IUnknown * ctrl), (ctrl)) \
   X(HRESULT, SetPeerUin, (DWORD uin), (uin))
 ZV_DECLARE_INTERFACE(IChatContentLogic, IUnknown, "6252709A-2E03-4936-A7BC-45CD3F3B73DE", ZV_METHODS_IChatContentLogic)
@@ -118,7 +118,7 @@ ZV_DECLARE_INTERFACE(IChatQuickBar, IUnknown, "00AB840A-270D-4072-9D5D-DD826A2F6
 
 // ---------------------------------------------------------------------------------------
 // Messages: an outgoing or stored message is a list of items.
-#define ZV_METHODS_IChatMsgItem(X, I)                                     \
+#define ZV_METHODS_IChatMsgItem(X, I)                                  \
   X(HRESULT, SetItemText, (LPCWSTR text), (text))                      \
   X(HRESULT, GetItemText, (BSTR * out), (out))                         \
   /* 3, 4: the item's extra data bag (the item keeps one reference) */ \
@@ -126,7 +126,7 @@ ZV_DECLARE_INTERFACE(IChatQuickBar, IUnknown, "00AB840A-270D-4072-9D5D-DD826A2F6
   X(HRESULT, GetExtraData, (IRZData * *out), (out))
 ZV_DECLARE_INTERFACE(IChatMsgItem, IUnknown, "5F2797E6-BBEF-4497-A90D-765CB24D082A", ZV_METHODS_IChatMsgItem)
 
-#define ZV_METHODS_IChatMessage(X, I)                                               \
+#define ZV_METHODS_IChatMessage(X, I)                                            \
   X(HRESULT, GetItemCount, (LONG * count), (count))                              \
   X(HRESULT, GetItem, (LONG index, IChatMsgItem * *out), (index, out))           \
   /* 3: appends a new item of kind (1: text) and hands it out (one reference) */ \
@@ -138,18 +138,18 @@ ZV_DECLARE_INTERFACE(IChatMessage, IUnknown, "E4B3F6D7-8A9C-4DAE-BFC0-3B4C5D6E7F
 // The panel logic {1954A779-...}: the top logic of a chat window.
 
 // What SetFrameTitle gives the window: its title text and its two icons.
-#define ZV_METHODS_IChatFrameTitle(X, I)              \
+#define ZV_METHODS_IChatFrameTitle(X, I)           \
   X(HRESULT, SetTitleText, (LPCWSTR text), (text)) \
   X(HRESULT, SetLargeIcon, (LPCWSTR path), (path)) \
   X(HRESULT, SetSmallIcon, (LPCWSTR path), (path))
 ZV_DECLARE_INTERFACE(IChatFrameTitle, IUnknown, "F5C4A7E8-9BAD-4EBF-80D1-4C5D6E7F8091", ZV_METHODS_IChatFrameTitle)
 
-#define ZV_METHODS_IChatFramePanelCtrlLogic(X, I)                                     \
+#define ZV_METHODS_IChatFramePanelCtrlLogic(X, I)                                  \
   /* 7 */ X(HRESULT, SetFrameTitle, (IChatFrameTitle * target), (target))          \
-  ZV_SLOTS(X, I, 8, 9, 10, 11, 12, 13, 14, 15) \
+  ZV_SLOTS(X, I, 8, 9, 10, 11, 12, 13, 14, 15)                                     \
   /* 16: makes the logic of one window area and attaches it to the area */         \
   X(HRESULT, CreateAreaLogic, (IUnknown * area), (area))                           \
-  ZV_SLOTS(X, I, 17, 18, 19) \
+  ZV_SLOTS(X, I, 17, 18, 19)                                                       \
   /* 20, 21: default sizes; arg is the host's and passed on untouched */           \
   X(HRESULT, GetDefaultSizeWithSidebar, (DWORD_PTR arg, SIZE * size), (arg, size)) \
   X(HRESULT, GetDefaultSidebarSize, (SIZE * size), (size))
@@ -158,24 +158,24 @@ ZV_DECLARE_INTERFACE(IChatFramePanelCtrlLogic, IChatFrameCtrlLogic, "1954A779-57
 
 // ---------------------------------------------------------------------------------------
 // The message-area logic {3B29F937-...}.
-#define ZV_METHODS_IChatFrameMsgCtrlLogic(X, I)                                            \
+#define ZV_METHODS_IChatFrameMsgCtrlLogic(X, I)                                         \
   /* 7: the host object made for the logic from the frame type {BFA25289-...} */        \
   X(HRESULT, SetMsgHostObject, (IUnknown * object), (object))                           \
-  ZV_SLOT(X, I, 8)                                                     \
+  ZV_SLOT(X, I, 8)                                                                      \
   /* 9: the area is ready */                                                            \
   X(HRESULT, OnAreaReady, (), ())                                                       \
-  ZV_SLOTS(X, I, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24) \
+  ZV_SLOTS(X, I, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24)            \
   /* 25: the quick-bar object of the area */                                            \
   X(HRESULT, SetQuickBar, (IUnknown * quickBar), (quickBar))                            \
-  ZV_SLOTS(X, I, 26, 27, 28, 29, 30) \
+  ZV_SLOTS(X, I, 26, 27, 28, 29, 30)                                                    \
   /* 31 */ X(HRESULT, AddQuickBar, (), ())                                              \
-  ZV_SLOTS(X, I, 32, 33, 34, 35) \
+  ZV_SLOTS(X, I, 32, 33, 34, 35)                                                        \
   /* 36: the user sends message; data is the send's bag */                              \
   X(HRESULT, OnSendMessage, (IChatMessage * message, IRZData * data), (message, data))  \
-  ZV_SLOTS(X, I, 37, 38, 39, 40) \
+  ZV_SLOTS(X, I, 37, 38, 39, 40)                                                        \
   /* 41: a message is stored in the history */                                          \
   X(HRESULT, OnStoreMessage, (IChatMessage * message, IRZData * data), (message, data)) \
-  ZV_SLOTS(X, I, 42, 43) \
+  ZV_SLOTS(X, I, 42, 43)                                                                \
   /* 44: the display name of a message's sender; data carries string "key" (the uin) */ \
   X(HRESULT, GetShowName, (IRZData * data), (data))
 ZV_DECLARE_INTERFACE(IChatFrameMsgCtrlLogic, IChatFrameCtrlLogic, "3B29F937-CD49-4B62-BC02-E188EF834AF7",

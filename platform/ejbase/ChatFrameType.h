@@ -10,20 +10,20 @@
 
 // The host frame-type interface {080E768F-...}. GetPeerUin sits at the eighth position,
 // as in IZVChatFrameTypeEx, so one implementation serves both.
-#define ZV_METHODS_IEJChatFrameType(X, I)                           \
+#define ZV_METHODS_IEJChatFrameType(X, I)                        \
   /* 1: the attach method */                                     \
   X(HRESULT, AttachLogic, (IUnknown * outer), (outer))           \
-  ZV_SLOTS(X, I, 2, 3, 4, 5, 6, 7) \
+  ZV_SLOTS(X, I, 2, 3, 4, 5, 6, 7)                               \
   /* 8: the peer's uin; 0 when there is none */                  \
   X(DWORD, GetPeerUin, (), ())                                   \
-  ZV_SLOTS(X, I, 9, 10, 11, 12, 13, 14) \
+  ZV_SLOTS(X, I, 9, 10, 11, 12, 13, 14)                          \
   /* 15: the session data of the frame's peer (one reference) */ \
   X(HRESULT, GetSessionData, (IRZData * *out), (out))            \
   ZV_SLOT(X, I, 16)
 ZV_DECLARE_INTERFACE(IEJChatFrameType, IUnknown, "080E768F-F3A2-4DA4-AD71-CEF73CFE14D8", ZV_METHODS_IEJChatFrameType)
 
 // The chat-frame type object the type entry hands back to the host {09E2D210-...}.
-#define ZV_METHODS_IChatFrameTypeObject(X, I)                             \
+#define ZV_METHODS_IChatFrameTypeObject(X, I)                          \
   X(HRESULT, SetTypeDescriptor, (IUnknown * descriptor), (descriptor)) \
   X(HRESULT, SetTypeValue, (DWORD value), (value))                     \
   X(HRESULT, SetPeerUin, (DWORD uin), (uin))                           \
@@ -58,7 +58,7 @@ ZV_DECLARE_INTERFACE(IChatFrameTypeHandler, IUnknown, "C8F7DA0B-2E01-4BE2-B304-7
                      ZV_METHODS_IChatFrameTypeHandler)
 
 // The chat-frame factory point. value is the host's and passed on untouched.
-#define ZV_METHODS_IChatFrameFactoryHandler(X, I)                                                                         \
+#define ZV_METHODS_IChatFrameFactoryHandler(X, I)                                                                      \
   X(HRESULT, CreateChatSessionObject, (IUnknown * frameType, DWORD_PTR value, IUnknown * *out),                        \
     (frameType, value, out))                                                                                           \
   X(HRESULT, CreateChatFrameObject, (IUnknown * frameType, DWORD_PTR value, IUnknown * *out), (frameType, value, out)) \

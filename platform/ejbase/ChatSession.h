@@ -8,9 +8,9 @@
 #include "trellis/RZData.h"
 
 // The object that carries the data of a session the host is opening (fourth method).
-#define ZV_METHODS_IChatSessionSource(X, I)   \
-  ZV_SLOTS(X, I, 1, 2, 3) \
-  /* 4: the session bag (one reference) */ \
+#define ZV_METHODS_IChatSessionSource(X, I) \
+  ZV_SLOTS(X, I, 1, 2, 3)                   \
+  /* 4: the session bag (one reference) */  \
   X(HRESULT, GetSessionData, (IRZData * *out), (out))
 ZV_DECLARE_INTERFACE(IChatSessionSource, IUnknown, "A6D5B8F9-0CBE-4FC0-91E2-5D6E7F8091A2",
                      ZV_METHODS_IChatSessionSource)
@@ -18,7 +18,7 @@ ZV_DECLARE_INTERFACE(IChatSessionSource, IUnknown, "A6D5B8F9-0CBE-4FC0-91E2-5D6E
 // The host session interface {0D99FE10-...}: the chat framework drives a window's
 // session through it. Its first four methods have the shape of the common chat-logic
 // methods, so the session's peer is read like any chat logic's (GetChatFrameType).
-#define ZV_METHODS_IChatSessionLogic(X, I)                                               \
+#define ZV_METHODS_IChatSessionLogic(X, I)                                            \
   /* 1: the attach method (the default session keeps no counted reference) */         \
   X(HRESULT, AttachLogic, (IUnknown * outer), (outer))                                \
   /* 2: the host gives the session its frame type */                                  \
@@ -36,15 +36,14 @@ constexpr LONG kCreateMsgNode = 214;   // 0xD6: a message node is being created
 }  // namespace ZVLogicNotifyCode
 
 // The microblog logic notification (dual).
-#define ZV_METHODS_IZVLogicNotify(X, I)                            \
+#define ZV_METHODS_IZVLogicNotify(X, I)                         \
   X(HRESULT, Notify, (LONG code, IRZData * data), (code, data)) \
   X(HRESULT, NotifyEx, (LONG code, IRZData * data, IRZData * *out), (code, data, out))
 ZV_DECLARE_INTERFACE(IZVLogicNotify, IDispatch, "0D3F5C3C-F02F-44BC-ACB9-56D9DAD16C96", ZV_METHODS_IZVLogicNotify)
 
 // The session's second dual interface; its three methods are the host's (the module
 // names none of them), and a session passes them to the default session as they come.
-#define ZV_METHODS_IZVChatSessionDisp(X, I) \
-  ZV_SLOTS(X, I, 5, 6, 7)
+#define ZV_METHODS_IZVChatSessionDisp(X, I) ZV_SLOTS(X, I, 5, 6, 7)
 ZV_DECLARE_INTERFACE(IZVChatSessionDisp, IDispatch, "5A6EE5D6-808A-4746-8519-D7236752DFCC",
                      ZV_METHODS_IZVChatSessionDisp)
 
@@ -59,7 +58,7 @@ ZV_INTERFACE_END
 //  2. GetChatSession(request {"dwToUin"}, out session): the session object of the
 //     request's peer (one reference, IChatSessionObject in ejbase/ChatSessionLookup.h);
 //     a failure (out null) when there is none.
-#define ZV_METHODS_IChatSessionService(X, I)                                       \
+#define ZV_METHODS_IChatSessionService(X, I)                                    \
   X(HRESULT, OpenSession, (IRZData * bag, IUnknown * *session), (bag, session)) \
   X(HRESULT, GetChatSession, (IRZData * request, IUnknown * *session), (request, session))
 ZV_DECLARE_INTERFACE(IChatSessionService, IUnknown, "2E295D63-0EEE-4BAD-8077-0D49563B8F5F",

@@ -14,7 +14,7 @@ struct IRZMsgPack;
 //  1. GetSessionFlags: the session's flag bits (the tool bar reads 0x04, 0x08, 0x10);
 //  2. GetSessionWord: the session's 16-bit value that key requests carry;
 //  3. SendMsgPack(pack, key, 0, 0): sends a message pack with the peer's digital key.
-#define ZV_METHODS_IChatSessionObject(X, I)                                                                  \
+#define ZV_METHODS_IChatSessionObject(X, I)                                                               \
   X(HRESULT, GetSessionFlags, (DWORD * flags), (flags))                                                   \
   X(HRESULT, GetSessionWord, (WORD * word), (word))                                                       \
   X(HRESULT, SendMsgPack, (IRZMsgPack * pack, IRZBuffer * key, DWORD_PTR reserved1, DWORD_PTR reserved2), \
@@ -30,7 +30,7 @@ ZV_DECLARE_INTERFACE(IChatSessionObject, IUnknown, "3C4E7A21-6B0D-4F8E-9A15-D2C3
 //  4. GetMsgInfo(out): the pack's information bag (one reference), failure when none;
 //  5. GetCustomData(out): the pack's data bag, the bag under "pCustomData" of its
 //     information (one reference), failure when none.
-#define ZV_METHODS_IRZMsgPack(X, I)                                                \
+#define ZV_METHODS_IRZMsgPack(X, I)                                             \
   X(HRESULT, AddElement, (LONG type, REFIID iid, void** out), (type, iid, out)) \
   X(HRESULT, AttachInfo, (IRZData * info), (info))                              \
   X(HRESULT, SetMsgInfo, (IRZData * info), (info))                              \

@@ -16,7 +16,7 @@
 // The tool-bar logic {7FDA61E7-...}: the six common methods, one without arguments, then
 // 8: CreateToolbar, called once by the host after the logic is attached to its area.
 #define ZV_METHODS_IChatFrameToolbarCtrlLogic(X, I) \
-  ZV_SLOT(X, I, 7)               \
+  ZV_SLOT(X, I, 7)                                  \
   X(HRESULT, CreateToolbar, (), ())
 ZV_DECLARE_INTERFACE(IChatFrameToolbarCtrlLogic, IChatFrameCtrlLogic, "7FDA61E7-EF91-4707-A8A5-E3ED5DCA1457",
                      ZV_METHODS_IChatFrameToolbarCtrlLogic)
@@ -24,10 +24,10 @@ ZV_DECLARE_INTERFACE(IChatFrameToolbarCtrlLogic, IChatFrameCtrlLogic, "7FDA61E7-
 // The extension bar {E37ED0B2-...} (class = interface). It is also an element event
 // source (ILWElementPart20): event 0 asks its listener for the properties of one
 // extension with a bag {"guidExtId" (string GUID with braces), "pProperties" (bag)}.
-#define ZV_METHODS_IChatExtBar(X, I)                                                          \
-  X(HRESULT, GetPropertyBag, (IRZData * *out), (out))                                     \
-  X(HRESULT, SetLayoutId, (REFGUID layoutId), (layoutId))                                 \
-  X(HRESULT, MapKindStyle, (LPCWSTR kind, LPCWSTR style), (kind, style))                  \
+#define ZV_METHODS_IChatExtBar(X, I)                                     \
+  X(HRESULT, GetPropertyBag, (IRZData * *out), (out))                    \
+  X(HRESULT, SetLayoutId, (REFGUID layoutId), (layoutId))                \
+  X(HRESULT, MapKindStyle, (LPCWSTR kind, LPCWSTR style), (kind, style)) \
   X(HRESULT, AttachToElement, (IUnknown * element, DWORD flag), (element, flag))
 ZV_DECLARE_INTERFACE(IChatExtBar, IUnknown, "E37ED0B2-F298-4CA8-AD1C-FEB8931CFADA", ZV_METHODS_IChatExtBar)
 
@@ -48,10 +48,9 @@ ZV_DECLARE_INTERFACE(IChatFrameToolbarEvt, IUnknown, "7F74EB02-6E3F-45B2-AEDB-B4
 //     thread). *handle: the request's handle, owned by the caller until given back;
 //  2. ReleaseHandle(handle): gives a handle back (the request no longer reports);
 //  3. CancelHandle(handle): a further way to give a handle back.
-#define ZV_METHODS_IHostRegistrationService(X, I)                                             \
-  X(HRESULT, Register, (DWORD uin, HWND frame, IRZCallbackKey * done, HANDLE * handle),   \
-    (uin, frame, done, handle))                                                           \
-  X(HRESULT, ReleaseHandle, (HANDLE handle), (handle))                                    \
+#define ZV_METHODS_IHostRegistrationService(X, I)                                                                   \
+  X(HRESULT, Register, (DWORD uin, HWND frame, IRZCallbackKey * done, HANDLE * handle), (uin, frame, done, handle)) \
+  X(HRESULT, ReleaseHandle, (HANDLE handle), (handle))                                                              \
   X(HRESULT, CancelHandle, (HANDLE handle), (handle))
 ZV_DECLARE_INTERFACE(IHostRegistrationService, IUnknown, "FD7A391A-5007-490B-8619-5ACBEC2DF3DE",
                      ZV_METHODS_IHostRegistrationService)

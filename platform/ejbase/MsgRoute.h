@@ -20,7 +20,7 @@ ZV_DECLARE_INTERFACE(IDataRouteFilter, IUnknown, "D5362940-C114-4911-8EDF-40884C
 //  1. ContinueRoute: hands the data on after the filter has filled it;
 //  2. PassOnRoute: hands the data on without the filter's work.
 // route is the route name, or the message's main type for behaviour questions.
-#define ZV_METHODS_IMsgRouteService(X, I)                                                                  \
+#define ZV_METHODS_IMsgRouteService(X, I)                                                               \
   X(HRESULT, ContinueRoute, (LPCWSTR route, IRZData * data, IRZData * context), (route, data, context)) \
   X(HRESULT, PassOnRoute, (LPCWSTR route, IRZData * data, IRZData * context), (route, data, context))
 ZV_DECLARE_INTERFACE(IMsgRouteService, IUnknown, "ABC5EE50-D991-4EE0-A96B-3512397EDBA1", ZV_METHODS_IMsgRouteService)
@@ -35,8 +35,8 @@ ZV_DECLARE_INTERFACE(IChatKeyService, IUnknown, "1CD83340-009D-4148-911A-9C10D90
 
 // The listener interface of the recent-contacts list {7B5379BC-...}: broadcast under the
 // keys "DeleteNode" and "ReAddNode".
-#define ZV_METHODS_IRecentContactNodeExt(X, I)  \
-  X(HRESULT, DeleteNode, (DWORD uin), (uin)) \
+#define ZV_METHODS_IRecentContactNodeExt(X, I) \
+  X(HRESULT, DeleteNode, (DWORD uin), (uin))   \
   X(HRESULT, ReAddNode, (DWORD uin), (uin))
 ZV_DECLARE_INTERFACE(IRecentContactNodeExt, IUnknown, "7B5379BC-B30B-416D-9AA8-326041F227A5",
                      ZV_METHODS_IRecentContactNodeExt)

@@ -31,10 +31,10 @@ ZV_DECLARE_EXT_POINT_ENTRY_INTERFACE(ISharePicCheckBtnExtEntry, "FD6C5E78-30B1-4
 //     the button checked. The outcome reaches the bag's callback: -2 {"extId",
 //     "bSucceed" TRUE} or -4 {"extId", "bSucceed" FALSE, "strErrorText"}.
 // The host values are pointer-sized; nothing in the extension reads them.
-#define ZV_METHODS_ISharePicCheckBtnHandler(X, I)                                                    \
+#define ZV_METHODS_ISharePicCheckBtnHandler(X, I)                                                 \
   X(HRESULT, GetCheckBtnInfo, (const GUID* extId, DWORD_PTR arg2, DWORD_PTR arg3, IRZData** out), \
     (extId, arg2, arg3, out))                                                                     \
-  ZV_SLOT_ARGS(X, I, 6, (DWORD_PTR arg1, DWORD_PTR arg2), (arg1, arg2))                            \
+  ZV_SLOT_ARGS(X, I, 6, (DWORD_PTR arg1, DWORD_PTR arg2), (arg1, arg2))                           \
   X(HRESULT, SharePicture, (DWORD_PTR arg1, DWORD_PTR arg2, IRZData * request, DWORD_PTR arg4),   \
     (arg1, arg2, request, arg4))
 ZV_DECLARE_INTERFACE(ISharePicCheckBtnHandler, IDispatch, "6E8A59F8-8025-43DE-95E2-77226FB45028",
@@ -43,7 +43,7 @@ ZV_DECLARE_INTERFACE(ISharePicCheckBtnHandler, IDispatch, "6E8A59F8-8025-43DE-95
 // The direct-share handler: ShareToZelvo(text, picture file or null, callback). The
 // outcome reaches callback as -2 or -3 {"szContent", "szPicPath"} (-4 when the share
 // was refused at once; a text-only share reports {"szContent"} alone).
-#define ZV_METHODS_IShareToZelvoHandler(X, I)                                                     \
+#define ZV_METHODS_IShareToZelvoHandler(X, I)                                                  \
   X(HRESULT, ShareToZelvo, (LPCWSTR content, LPCWSTR picturePath, IRZDataCallback * callback), \
     (content, picturePath, callback))
 ZV_DECLARE_INTERFACE(IShareToZelvoHandler, IUnknown, "A0436DF3-0905-4ED1-A94E-B9A7E7118982",

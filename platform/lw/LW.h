@@ -107,98 +107,98 @@ struct POINTL {
 
 
 // The UI object: life cycle, layout metadata and the object's own element.
-#define ZV_METHODS_ILWObject(X, I)                                                             \
-  /* 1: the object's initialisation under its parent */                                    \
-  X(HRESULT, Initialize, (IUnknown * parent, LONG_PTR value), (parent, value))             \
-  /* 2: the object's teardown before its final release (the framework calls it) */        \
-  X(HRESULT, Uninitialize, (), ())                                                         \
-  /* 3: the layout's metadata bag (string fields, one per layout attribute) */              \
-  X(HRESULT, SetMetadata, (IRZData * bag), (bag))                                          \
-  /* 4: a copy of the metadata received so far */                                           \
-  X(HRESULT, GetMetadata, (IRZData * *out), (out))                                         \
-  /* 5: builds the object's own layout inside parent */                                     \
-  X(HRESULT, CreateFromLayout, (IUnknown * parent, DWORD flag), (parent, flag))            \
-  /* 6: makes outer the object the framework hands out and calls (null detaches) */         \
-  X(HRESULT, AttachOuter, (IUnknown * outer), (outer))                                     \
-  ZV_SLOTS(X, I, 7, 8, 9, 10, 11, 12) \
-  /* 13: the object's own element (what find-by-name and layouts start from) */             \
+#define ZV_METHODS_ILWObject(X, I)                                                  \
+  /* 1: the object's initialisation under its parent */                             \
+  X(HRESULT, Initialize, (IUnknown * parent, LONG_PTR value), (parent, value))      \
+  /* 2: the object's teardown before its final release (the framework calls it) */  \
+  X(HRESULT, Uninitialize, (), ())                                                  \
+  /* 3: the layout's metadata bag (string fields, one per layout attribute) */      \
+  X(HRESULT, SetMetadata, (IRZData * bag), (bag))                                   \
+  /* 4: a copy of the metadata received so far */                                   \
+  X(HRESULT, GetMetadata, (IRZData * *out), (out))                                  \
+  /* 5: builds the object's own layout inside parent */                             \
+  X(HRESULT, CreateFromLayout, (IUnknown * parent, DWORD flag), (parent, flag))     \
+  /* 6: makes outer the object the framework hands out and calls (null detaches) */ \
+  X(HRESULT, AttachOuter, (IUnknown * outer), (outer))                              \
+  ZV_SLOTS(X, I, 7, 8, 9, 10, 11, 12)                                               \
+  /* 13: the object's own element (what find-by-name and layouts start from) */     \
   X(HRESULT, GetElement, (ILWElementOps * *out), (out))
 ZV_DECLARE_INTERFACE(ILWObject, IUnknown, "0BFBD0C8-507B-46DC-BC8C-D68AF3BAF298", ZV_METHODS_ILWObject)
 
 // The element's tree, geometry, state and text.
-#define ZV_METHODS_ILWElementOps(X, I)                                                         \
-  X(HRESULT, GetName, (BSTR * out), (out))                                                 \
-  X(HRESULT, SetName, (LPCWSTR name), (name))                                              \
-  X(HRESULT, GetKind, (BSTR * out), (out))                                                 \
-  X(HRESULT, GetParentElement, (ILWObject * *out), (out))                                  \
-  X(HRESULT, GetChildCount, (LONG * count), (count))                                       \
-  X(HRESULT, GetChildAt, (LONG index, ILWObject * *out), (index, out))                     \
-  /* 7: attaches child (an element or an outer object) as the last child */                 \
-  X(HRESULT, AppendChild, (IUnknown * child), (child))                                     \
-  X(HRESULT, RemoveChild, (IUnknown * child), (child))                                     \
-  /* 9: find-by-name: the first descendant (depth first) called name */                     \
-  X(HRESULT, FindChildByName, (LPCWSTR name, ILWObject * *out), (name, out))               \
-  X(HRESULT, SetRect, (const RECT* rect), (rect))                                          \
-  X(HRESULT, GetRect, (RECT * rect), (rect))                                               \
-  /* 12: the show operation; TRUE hides */                                                  \
-  X(HRESULT, Show, (BOOL hidden), (hidden))                                                \
-  X(HRESULT, IsVisible, (BOOL * visible), (visible))                                       \
-  X(HRESULT, Enable, (BOOL enabled), (enabled))                                            \
-  X(HRESULT, IsEnabled, (BOOL * enabled), (enabled))                                       \
-  X(HRESULT, SetText, (LPCWSTR text), (text))                                              \
-  X(HRESULT, GetText, (BSTR * out), (out))                                                 \
-  /* 18: the redraw operation */                                                            \
-  X(HRESULT, Redraw, (LONG flags), (flags))                                                \
-  /* 19: the drawing rectangle (the element rectangle less its padding) */                  \
-  X(HRESULT, GetDrawRect, (RECT * rect), (rect))                                           \
-  /* 20, 21: the notification that the element was destroyed */                             \
-  X(HRESULT, AdviseDestroyed, (ILWElementDestroyedSink * sink), (sink))                    \
-  X(HRESULT, UnadviseDestroyed, (ILWElementDestroyedSink * sink), (sink))                  \
-  X(HRESULT, SetOption, (LONG option, LONG_PTR value), (option, value))                    \
-  X(HRESULT, GetOption, (LONG option, LONG_PTR * value), (option, value))                  \
-  /* 24: draws the element (its look, not its children) on canvas within rect */            \
+#define ZV_METHODS_ILWElementOps(X, I)                                           \
+  X(HRESULT, GetName, (BSTR * out), (out))                                       \
+  X(HRESULT, SetName, (LPCWSTR name), (name))                                    \
+  X(HRESULT, GetKind, (BSTR * out), (out))                                       \
+  X(HRESULT, GetParentElement, (ILWObject * *out), (out))                        \
+  X(HRESULT, GetChildCount, (LONG * count), (count))                             \
+  X(HRESULT, GetChildAt, (LONG index, ILWObject * *out), (index, out))           \
+  /* 7: attaches child (an element or an outer object) as the last child */      \
+  X(HRESULT, AppendChild, (IUnknown * child), (child))                           \
+  X(HRESULT, RemoveChild, (IUnknown * child), (child))                           \
+  /* 9: find-by-name: the first descendant (depth first) called name */          \
+  X(HRESULT, FindChildByName, (LPCWSTR name, ILWObject * *out), (name, out))     \
+  X(HRESULT, SetRect, (const RECT* rect), (rect))                                \
+  X(HRESULT, GetRect, (RECT * rect), (rect))                                     \
+  /* 12: the show operation; TRUE hides */                                       \
+  X(HRESULT, Show, (BOOL hidden), (hidden))                                      \
+  X(HRESULT, IsVisible, (BOOL * visible), (visible))                             \
+  X(HRESULT, Enable, (BOOL enabled), (enabled))                                  \
+  X(HRESULT, IsEnabled, (BOOL * enabled), (enabled))                             \
+  X(HRESULT, SetText, (LPCWSTR text), (text))                                    \
+  X(HRESULT, GetText, (BSTR * out), (out))                                       \
+  /* 18: the redraw operation */                                                 \
+  X(HRESULT, Redraw, (LONG flags), (flags))                                      \
+  /* 19: the drawing rectangle (the element rectangle less its padding) */       \
+  X(HRESULT, GetDrawRect, (RECT * rect), (rect))                                 \
+  /* 20, 21: the notification that the element was destroyed */                  \
+  X(HRESULT, AdviseDestroyed, (ILWElementDestroyedSink * sink), (sink))          \
+  X(HRESULT, UnadviseDestroyed, (ILWElementDestroyedSink * sink), (sink))        \
+  X(HRESULT, SetOption, (LONG option, LONG_PTR value), (option, value))          \
+  X(HRESULT, GetOption, (LONG option, LONG_PTR * value), (option, value))        \
+  /* 24: draws the element (its look, not its children) on canvas within rect */ \
   X(HRESULT, DrawTo, (Canvex::Canvas * canvas, const RECT* rect), (canvas, rect))
 ZV_DECLARE_INTERFACE(ILWElementOps, IUnknown, "A5DFF81A-B003-4967-A286-87EB38041C7C", ZV_METHODS_ILWElementOps)
 
 // The element's view: the identity that event keys are formed from.
-#define ZV_METHODS_ILWElementView(X, I)                                                        \
-  X(HRESULT, GetViewObject, (ILWObject * *out), (out))                                     \
+#define ZV_METHODS_ILWElementView(X, I)                \
+  X(HRESULT, GetViewObject, (ILWObject * *out), (out)) \
   X(HRESULT, Invalidate, (), ())
 ZV_DECLARE_INTERFACE(ILWElementView, IUnknown, "A1767715-E4D9-464D-B62A-57142C58B9EE", ZV_METHODS_ILWElementView)
 
 // The element's message handler: called for each message addressed to the element or
 // bubbling up from a descendant (source). The default delivers the message to the sinks
 // advised on the element; 0 means "not handled" and lets the message go on upwards.
-#define ZV_METHODS_ILWElementPart4(X, I)                                                       \
+#define ZV_METHODS_ILWElementPart4(X, I)                                                                      \
   X(LRESULT, HandleMessage, (ILWObject * source, LWMsgRecord * msg, LONG_PTR * a, LONG_PTR * b, DWORD_PTR c), \
     (source, msg, a, b, c))
 ZV_DECLARE_INTERFACE(ILWElementPart4, IUnknown, "9294FFA1-C82F-22B5-382C-AA0C9FC6299C", ZV_METHODS_ILWElementPart4)
 
 // The element's message source: where message sinks are advised.
-#define ZV_METHODS_ILWElementPart12(X, I)                                                      \
-  X(HRESULT, AdviseMessages, (ILWElementMsgSink * sink), (sink))                           \
+#define ZV_METHODS_ILWElementPart12(X, I)                        \
+  X(HRESULT, AdviseMessages, (ILWElementMsgSink * sink), (sink)) \
   X(HRESULT, UnadviseMessages, (ILWElementMsgSink * sink), (sink))
 ZV_DECLARE_INTERFACE(ILWElementPart12, IUnknown, "85675A56-F6F5-4D26-8334-888FF31DDE43", ZV_METHODS_ILWElementPart12)
 
 // The element's event handler: called for each event raised on the element. The default
 // draws the element's look for a draw event and delivers every event to the sinks
 // advised on it for that id. result receives the handler's answer (0 by default).
-#define ZV_METHODS_ILWElementPart16(X, I)                                                      \
+#define ZV_METHODS_ILWElementPart16(X, I)                                                                         \
   X(HRESULT, HandleEvent, (ILWObject * source, LONG id, IRZData * arg, LWEventRecord * record, LRESULT * result), \
     (source, id, arg, record, result))
 ZV_DECLARE_INTERFACE(ILWElementPart16, IUnknown, "24A92AD1-D975-4DA9-91B8-9E9DA9EA9C3B", ZV_METHODS_ILWElementPart16)
 
 // The element event source: event sinks by id, and the operation through which a control
 // raises its own element event (id, data) to its listeners.
-#define ZV_METHODS_ILWElementPart20(X, I)                                                      \
-  /* 1: delivers event id of this element to sink (once per pair) */                        \
-  X(HRESULT, AdviseEvent, (LONG id, ILWElementEventSink * sink), (id, sink))               \
-  /* 2: the same for the ids first..last */                                                 \
+#define ZV_METHODS_ILWElementPart20(X, I)                                                                \
+  /* 1: delivers event id of this element to sink (once per pair) */                                     \
+  X(HRESULT, AdviseEvent, (LONG id, ILWElementEventSink * sink), (id, sink))                             \
+  /* 2: the same for the ids first..last */                                                              \
   X(HRESULT, AdviseEventRange, (LONG first, LONG last, ILWElementEventSink * sink), (first, last, sink)) \
-  /* 3: withdraws sink from every id */                                                     \
-  X(HRESULT, UnadviseEvents, (ILWElementEventSink * sink), (sink))                         \
-  ZV_SLOTS(X, I, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14) \
-  /* 15: raises event id with arg on this element (its handler, then its sinks) */          \
+  /* 3: withdraws sink from every id */                                                                  \
+  X(HRESULT, UnadviseEvents, (ILWElementEventSink * sink), (sink))                                       \
+  ZV_SLOTS(X, I, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14)                                                   \
+  /* 15: raises event id with arg on this element (its handler, then its sinks) */                       \
   X(HRESULT, RaiseEvent, (LONG id, IRZData * arg), (id, arg))
 ZV_DECLARE_INTERFACE(ILWElementPart20, IUnknown, "6CCBBC7B-5C0A-49AA-B199-6733FDCD7DD4", ZV_METHODS_ILWElementPart20)
 
@@ -207,7 +207,7 @@ ZV_DECLARE_INTERFACE(ILWElementPart20, IUnknown, "6CCBBC7B-5C0A-49AA-B199-6733FD
 
 // 1: element event (id, element as the framework hands it out, argument bag or null);
 // 2: named element event.
-#define ZV_METHODS_ILWElementEventSink(X, I)                                                   \
+#define ZV_METHODS_ILWElementEventSink(X, I)                                                    \
   X(HRESULT, OnElementEvent, (LONG id, ILWObject * element, IRZData * arg), (id, element, arg)) \
   X(HRESULT, OnNamedElementEvent, (LPCWSTR name, ILWObject * element, IRZData * arg), (name, element, arg))
 ZV_DECLARE_INTERFACE(ILWElementEventSink, IUnknown, "392DE64C-1276-409C-B405-27B88A3653E2",
@@ -219,7 +219,7 @@ ZV_DECLARE_INTERFACE(ILWElementDestroyedSink, IUnknown, "E411EB60-CFA9-4665-9524
                      ZV_METHODS_ILWElementDestroyedSink)
 
 // 1: element message (source element, record, three values); non-zero = handled.
-#define ZV_METHODS_ILWElementMsgSink(X, I)                                                     \
+#define ZV_METHODS_ILWElementMsgSink(X, I)                                                                        \
   X(LRESULT, OnElementMessage, (ILWObject * element, LWMsgRecord * msg, LONG_PTR * a, LONG_PTR * b, DWORD_PTR c), \
     (element, msg, a, b, c))
 ZV_DECLARE_INTERFACE(ILWElementMsgSink, IUnknown, "4F1B9E62-9C89-4108-80CA-E92F9DF2A2A0", ZV_METHODS_ILWElementMsgSink)
@@ -229,8 +229,7 @@ ZV_DECLARE_INTERFACE(ILWElementMsgSink, IUnknown, "4F1B9E62-9C89-4108-80CA-E92F9
 
 // A control's extension: one method with three arguments, which the control maps to its
 // own operation of the same arguments.
-#define ZV_METHODS_ILWControlExt(X, I)                                                         \
-  X(HRESULT, ExtCall, (DWORD op, LONG_PTR a, LONG_PTR b), (op, a, b))
+#define ZV_METHODS_ILWControlExt(X, I) X(HRESULT, ExtCall, (DWORD op, LONG_PTR a, LONG_PTR b), (op, a, b))
 ZV_DECLARE_INTERFACE(ILWControlExt, IUnknown, "6AD9DE48-EFF6-4432-B542-339A62B03E5E", ZV_METHODS_ILWControlExt)
 
 // Item controls of lists: the item data slot (an IValuePair).
@@ -254,12 +253,12 @@ ZV_DECLARE_INTERFACE(ILWItemData, IUnknown, "A574A44E-0999-44B6-9C8A-40CC6FFE86A
 
 // Item data of two 32-bit values; positions 1 and 4 take two and three values and serve
 // nothing.
-#define ZV_METHODS_IValuePair(X, I)                                \
-  ZV_SLOT_ARGS(X, I, 1, (DWORD a, DWORD b), (a, b))                \
-  X(HRESULT, GetFirst, (DWORD * out), (out))                       \
-  X(HRESULT, GetSecond, (DWORD * out), (out))                      \
-  ZV_SLOT_ARGS(X, I, 4, (DWORD a, DWORD b, DWORD c), (a, b, c))    \
-  X(HRESULT, SetFirst, (DWORD value), (value))                     \
+#define ZV_METHODS_IValuePair(X, I)                             \
+  ZV_SLOT_ARGS(X, I, 1, (DWORD a, DWORD b), (a, b))             \
+  X(HRESULT, GetFirst, (DWORD * out), (out))                    \
+  X(HRESULT, GetSecond, (DWORD * out), (out))                   \
+  ZV_SLOT_ARGS(X, I, 4, (DWORD a, DWORD b, DWORD c), (a, b, c)) \
+  X(HRESULT, SetFirst, (DWORD value), (value))                  \
   X(HRESULT, SetSecond, (DWORD value), (value))
 ZV_DECLARE_INTERFACE(IValuePair, ILWItemData, "3908653D-62AC-4D10-894F-16AD60C2DF28", ZV_METHODS_IValuePair)
 
@@ -335,27 +334,27 @@ constexpr INT SW_HIDE = 0;
 constexpr INT SW_SHOW = 5;
 constexpr INT SW_RESTORE = 9;
 
-#define ZV_METHODS_ILWWindowCore(X, I)                                                         \
-  /* 1: makes the native window (once); the window then reports its messages */            \
+#define ZV_METHODS_ILWWindowCore(X, I)                                                       \
+  /* 1: makes the native window (once); the window then reports its messages */              \
   X(HRESULT, CreateWnd, (HWND parent, const RECT* rect, DWORD style), (parent, rect, style)) \
-  X(HRESULT, ShowWnd, (INT command), (command))                                            \
-  /* 3: destroys the window: message 906 to its message sinks, then its elements go */     \
-  X(HRESULT, CloseWnd, (), ())                                                             \
-  X(HRESULT, GetWndHandle, (HWND * out), (out))                                            \
-  X(HRESULT, SetTitle, (LPCWSTR title), (title))                                           \
-  X(HRESULT, GetTitle, (BSTR * out), (out))                                                \
-  X(HRESULT, SetWndSize, (LONG cx, LONG cy), (cx, cy))                                     \
+  X(HRESULT, ShowWnd, (INT command), (command))                                              \
+  /* 3: destroys the window: message 906 to its message sinks, then its elements go */       \
+  X(HRESULT, CloseWnd, (), ())                                                               \
+  X(HRESULT, GetWndHandle, (HWND * out), (out))                                              \
+  X(HRESULT, SetTitle, (LPCWSTR title), (title))                                             \
+  X(HRESULT, GetTitle, (BSTR * out), (out))                                                  \
+  X(HRESULT, SetWndSize, (LONG cx, LONG cy), (cx, cy))                                       \
   X(HRESULT, IsWndVisible, (BOOL * visible), (visible))
 ZV_DECLARE_INTERFACE(ILWWindowCore, IUnknown, "5EF9D731-6286-480C-9084-7EED19371A70", ZV_METHODS_ILWWindowCore)
 
 // Pop-up-like windows: shown at an owner element, closed when they lose the focus.
-#define ZV_METHODS_ILWPopupWindow(X, I)                                                        \
-  X(HRESULT, PopupAt, (IUnknown * owner, const RECT* screenRect), (owner, screenRect))     \
+#define ZV_METHODS_ILWPopupWindow(X, I)                                                \
+  X(HRESULT, PopupAt, (IUnknown * owner, const RECT* screenRect), (owner, screenRect)) \
   X(HRESULT, ClosePopup, (), ())
 ZV_DECLARE_INTERFACE(ILWPopupWindow, IUnknown, "AC027D52-3C6B-4F51-8BEB-771B6A1C8166", ZV_METHODS_ILWPopupWindow)
 
-#define ZV_METHODS_ILWWindow(X, I)                                                             \
-  X(HRESULT, DoModal, (HWND owner, LONG * result), (owner, result))                        \
+#define ZV_METHODS_ILWWindow(X, I)                                  \
+  X(HRESULT, DoModal, (HWND owner, LONG * result), (owner, result)) \
   X(HRESULT, EndModal, (LONG result), (result))
 // A window's own interface may declare a DoModal of other arguments (the message box
 // does). The forwarder of this one then hides it inside the wrapper's chain of bases,
@@ -369,8 +368,8 @@ ZV_DECLARE_INTERFACE(ILWWindow, IUnknown, "4FF1A1C0-C91E-4322-A068-77DA38B1C3D4"
 #pragma clang diagnostic pop
 #endif
 
-#define ZV_METHODS_ILWWindowBase(X, I)                                                         \
-  X(HRESULT, GetRootElement, (ILWObject * *out), (out))                                    \
+#define ZV_METHODS_ILWWindowBase(X, I)                  \
+  X(HRESULT, GetRootElement, (ILWObject * *out), (out)) \
   X(HRESULT, CenterWindow, (HWND relativeTo), (relativeTo))
 ZV_DECLARE_INTERFACE(ILWWindowBase, IUnknown, "070D8469-C7A1-489A-ADCD-B234CE528731", ZV_METHODS_ILWWindowBase)
 
@@ -381,10 +380,10 @@ ZV_DECLARE_INTERFACE(ILWWindowPart28, IUnknown, "A0628F96-C08C-476B-BECF-9CF312C
 ZV_DECLARE_INTERFACE(ILWWindowPart32, IUnknown, "13AA29E1-06B3-4A5F-9647-B40E620B0CF5", ZV_METHODS_ILWWindowPart32)
 
 // The OLE drop target, as windows answer it.
-#define ZV_METHODS_IDropTarget(X, I)                                                           \
+#define ZV_METHODS_IDropTarget(X, I)                                                                           \
   X(HRESULT, DragEnter, (IDataObject * data, DWORD keys, POINTL pt, DWORD * effect), (data, keys, pt, effect)) \
-  X(HRESULT, DragOver, (DWORD keys, POINTL pt, DWORD * effect), (keys, pt, effect))        \
-  X(HRESULT, DragLeave, (), ())                                                            \
+  X(HRESULT, DragOver, (DWORD keys, POINTL pt, DWORD * effect), (keys, pt, effect))                            \
+  X(HRESULT, DragLeave, (), ())                                                                                \
   X(HRESULT, Drop, (IDataObject * data, DWORD keys, POINTL pt, DWORD * effect), (data, keys, pt, effect))
 ZV_DECLARE_INTERFACE(IDropTarget, IUnknown, "00000122-0000-0000-C000-000000000046", ZV_METHODS_IDropTarget)
 
@@ -393,7 +392,7 @@ ZV_DECLARE_INTERFACE(IDropTarget, IUnknown, "00000122-0000-0000-C000-00000000004
 //  1. GetHostWindow: the window the element is shown in (one reference);
 //  2. AttachLayout: attaches an extension layout object (the element keeps it);
 //  3, 4. the element's two refresh operations: its layout, then its extensions.
-#define ZV_METHODS_IExtensionHost(X, I)                      \
+#define ZV_METHODS_IExtensionHost(X, I)                   \
   X(HRESULT, GetHostWindow, (IUnknown * *out), (out))     \
   X(HRESULT, AttachLayout, (IUnknown * layout), (layout)) \
   X(HRESULT, RefreshLayout, (), ())                       \
@@ -407,11 +406,11 @@ ZV_DECLARE_INTERFACE(IExtensionHost, IUnknown, "B8823205-8277-432E-A8EC-32AFBF58
 // host makes it (class = interface = its IID, through the plug-in core); AttachTo gives
 // it to a text element, which keeps it.
 // SetRange: characters first..last (both included) of the element's text.
-#define ZV_METHODS_ILWTextStyle(X, I)                                  \
-  X(HRESULT, LoadThemeStyle, (LPCWSTR themeStyle), (themeStyle))       \
-  X(HRESULT, SetStyleName, (LPCWSTR name), (name))                     \
-  X(HRESULT, Enable, (BOOL on), (on))                                  \
-  X(HRESULT, SetRange, (LONG first, LONG last), (first, last))         \
+#define ZV_METHODS_ILWTextStyle(X, I)                            \
+  X(HRESULT, LoadThemeStyle, (LPCWSTR themeStyle), (themeStyle)) \
+  X(HRESULT, SetStyleName, (LPCWSTR name), (name))               \
+  X(HRESULT, Enable, (BOOL on), (on))                            \
+  X(HRESULT, SetRange, (LONG first, LONG last), (first, last))   \
   X(HRESULT, AttachTo, (IUnknown * element), (element))
 ZV_DECLARE_INTERFACE(ILWTextStyle, IUnknown, "6C75C0AE-217A-41AE-8BB0-05E0C300C84E", ZV_METHODS_ILWTextStyle)
 

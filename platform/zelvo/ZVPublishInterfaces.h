@@ -63,10 +63,10 @@ ZV_DECLARE_INTERFACE(IZVImageUploadService, IUnknown, "2CCD0349-D5DE-4E08-89EF-E
 //  3, 4. GetSign, GetVerifyCode: new buffers with one reference: the signature (the
 //     cookie value that came with the picture) and the typed code, UTF-8 without a
 //     terminating zero. E_INVALIDARG for a null out.
-#define ZV_METHODS_IVerifyCodePrompt(X, I)                                                   \
+#define ZV_METHODS_IVerifyCodePrompt(X, I)                                                \
   X(HRESULT, SetVerifyInfo, (LPCWSTR pictureUrl, ILWObject * owner), (pictureUrl, owner)) \
-  X(LONG, DoModal, (), ())                                                                 \
-  X(HRESULT, GetSign, (IRZBuffer * *out), (out))                                           \
+  X(LONG, DoModal, (), ())                                                                \
+  X(HRESULT, GetSign, (IRZBuffer * *out), (out))                                          \
   X(HRESULT, GetVerifyCode, (IRZBuffer * *out), (out))
 ZV_DECLARE_INTERFACE(IVerifyCodePrompt, IUnknown, "379A32C2-4B20-4D86-9BE6-1FFD91AF4C05", ZV_METHODS_IVerifyCodePrompt)
 
@@ -78,7 +78,7 @@ ZV_DECLARE_INTERFACE(IVerifyCodePrompt, IUnknown, "379A32C2-4B20-4D86-9BE6-1FFD9
 //  2. RemoveCallback(callback): removes callback from every key (one release per key
 //     where it stood); keys left without callbacks are dropped. E_FAIL for a null
 //     callback.
-#define ZV_METHODS_IVerifyCodePicDownload(X, I)                                                                \
+#define ZV_METHODS_IVerifyCodePicDownload(X, I)                                                              \
   X(HRESULT, DownloadPic, (LPCWSTR address, DWORD key, IRZCallbackKey * callback), (address, key, callback)) \
   X(HRESULT, RemoveCallback, (IRZCallbackKey * callback), (callback))
 ZV_DECLARE_INTERFACE(IVerifyCodePicDownload, IUnknown, "C717CE59-BD0D-4228-A4AD-46CFE5613F02",

@@ -79,13 +79,21 @@ TEST_F(ChatRouteTest, ToolbarBlockFlagAndRouteFilterInAnOpenChat) {
       return set;
     };
     EXPECT_TRUE(behaviours(IncomingMessage(kPeer).Get()).empty());
-    const std::u16string trayName = u"Ada Lo" + host::BundleText(World(), u"ZVChat_MsgBoxTipEllipsis") + host::BundleText(World(), u"ZVChat_MsgBoxTip");
+    const std::u16string trayName = u"Ada Lo" + host::BundleText(World(), u"ZVChat_MsgBoxTipEllipsis") +
+                                    host::BundleText(World(), u"ZVChat_MsgBoxTip");
     ComPtr<IRZData> tip = IncomingMessage(kPeer, u"strFromMsgTip"), box = IncomingMessage(kPeer, u"strFromMsgBox");
     ComPtr<IRZData> tray = IncomingMessage(kPeer), icon = IncomingMessage(kPeer);
-    EXPECT_EQ(host::RouteSink(World(), u"str_MsgInfo_RouteName")->FilterRouteData(u"str_MsgInfo_RouteName", tip.Get(), nullptr), S_OK);
-    EXPECT_EQ(host::RouteSink(World(), u"str_MsgInfo_RouteName")->FilterRouteData(u"str_MsgInfo_RouteName", box.Get(), nullptr), S_OK);
-    EXPECT_EQ(host::RouteSink(World(), u"TrayMsgBoxRoute")->FilterRouteData(u"TrayMsgBoxRoute", tray.Get(), nullptr), S_OK);
-    EXPECT_EQ(host::RouteSink(World(), u"TrayIconFactoryRoute")->FilterRouteData(u"TrayIconFactoryRoute", icon.Get(), nullptr), S_OK);
+    EXPECT_EQ(host::RouteSink(World(), u"str_MsgInfo_RouteName")
+                  ->FilterRouteData(u"str_MsgInfo_RouteName", tip.Get(), nullptr),
+              S_OK);
+    EXPECT_EQ(host::RouteSink(World(), u"str_MsgInfo_RouteName")
+                  ->FilterRouteData(u"str_MsgInfo_RouteName", box.Get(), nullptr),
+              S_OK);
+    EXPECT_EQ(host::RouteSink(World(), u"TrayMsgBoxRoute")->FilterRouteData(u"TrayMsgBoxRoute", tray.Get(), nullptr),
+              S_OK);
+    EXPECT_EQ(host::RouteSink(World(), u"TrayIconFactoryRoute")
+                  ->FilterRouteData(u"TrayIconFactoryRoute", icon.Get(), nullptr),
+              S_OK);
     EXPECT_EQ(StrOf(tip.Get(), u"strMsgInfo_CombineName"), trayName);
     EXPECT_EQ(StrOf(box.Get(), u"strMsgInfo_CombineName"), u"Ada Lovelace");
     EXPECT_EQ(StrOf(tray.Get(), u"strShowName"), trayName);
@@ -101,7 +109,8 @@ TEST_F(ChatRouteTest, ToolbarBlockFlagAndRouteFilterInAnOpenChat) {
     EXPECT_FALSE(area->m_logic);
     EXPECT_EQ(ZelvoStandin::Aspect(kPeer, u"IsPreventZVChatBuddy").value_or(0), 1u);
     ASSERT_EQ(ChatSessionStandin::Tips().size(), 1u);
-    EXPECT_EQ(StrOf(ChatSessionStandin::Tips()[0].bag.Get(), u"strText"), host::BundleText(World(), u"ZVChat_CF_BEPREVENT_TIP"));
+    EXPECT_EQ(StrOf(ChatSessionStandin::Tips()[0].bag.Get(), u"strText"),
+              host::BundleText(World(), u"ZVChat_CF_BEPREVENT_TIP"));
     EXPECT_EQ(behaviours(IncomingMessage(kPeer).Get()).size(), 4u);
 
     // Away: the reply waits for the contact's key, goes out once with it.

@@ -382,7 +382,10 @@ bool RunRoad(host::HostWorld& world, const Script& script, DWORD peer, bool refu
     }
     check(SUCCEEDED(hr) && requests.size() == 1, "the request did not go out");
     world.Loop().RunRealTime(
-        [&] { return world.Server().RequestsFor(host::kSignatureCommand).size() == 1 && ZelvoStandin::RequestsInFlight() == 0; },
+        [&] {
+          return world.Server().RequestsFor(host::kSignatureCommand).size() == 1 &&
+                 ZelvoStandin::RequestsInFlight() == 0;
+        },
         5000);
     auto& opened = world.Last<host::CChatSessionServiceFake>()->m_opened;
     if (refuse) {
@@ -395,7 +398,8 @@ bool RunRoad(host::HostWorld& world, const Script& script, DWORD peer, bool refu
       IRZData* bag = opened[0].Get();
       const DWORD toUin = host::DWordOf(bag, u"dwToUin");
       const BYTE tempType = host::ByteOf(bag, u"cTempSessionType"), service = host::ByteOf(bag, u"cServiceType");
-      const DWORD sigSize = static_cast<DWORD>(host::BufferOf(bag, u"buffSigVendrix").value_or(std::vector<BYTE>{}).size());
+      const DWORD sigSize =
+          static_cast<DWORD>(host::BufferOf(bag, u"buffSigVendrix").value_or(std::vector<BYTE>{}).size());
       std::printf(
           "   reply: a signature of %u bytes (not shown); the host's chat session was opened with "
           "{dwToUin %u, cTempSessionType %u, buffSigVendrix %u bytes, cServiceType %u}\n",

@@ -200,8 +200,8 @@ bool RunShare(host::HostWorld& world, bool cancel) {
         IRZData* resent = publisher->Published()[1].snapshot.Get();
         PrintPost(resent);
         const bool sameBag = publisher->Published()[1].bag == publisher->Published()[0].bag;
-        const bool carries =
-            host::BufferText(resent, u"bufVarified") == kTypedCode && host::BufferText(resent, u"bufSign") == "5f3a9c0e1b";
+        const bool carries = host::BufferText(resent, u"bufVarified") == kTypedCode &&
+                             host::BufferText(resent, u"bufSign") == "5f3a9c0e1b";
         std::printf("   the same request bag: %s; it carries the typed code and the picture's cookie value: %s\n",
                     sameBag ? "yes" : "no", carries ? "yes" : "no");
         check(sameBag && carries, "the resend does not carry the code and the cookie");

@@ -132,7 +132,8 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, SendingStampsTheNameReportsAndAddsTheTailOnc
   second->AddTextItem(u"again");
   m_logic->OnSendMessage(second.Get(), host::NewBag().Get());
   EXPECT_EQ(second->m_items.size(), 1u) << "at most once a day per peer";
-  EXPECT_EQ(World().Last<host::CReportListenerFake>()->m_ids, (std::vector<std::u16string>{u"0x8001f0e", u"0x8001f0e"}));
+  EXPECT_EQ(World().Last<host::CReportListenerFake>()->m_ids,
+            (std::vector<std::u16string>{u"0x8001f0e", u"0x8001f0e"}));
 
   EXPECT_EQ(m_logic->OnSendMessage(nullptr, data.Get()), E_INVALIDARG);
   EXPECT_EQ(m_logic->OnSendMessage(message.Get(), nullptr), E_INVALIDARG);
@@ -225,8 +226,9 @@ TEST_F(ZVChatFrameMsgCtrlLogicTest, AreaReadyMakesTheStripAndFillsUpdateContentA
   EXPECT_EQ(CallsOf(*World().Last<host::CChatContentCtrlFake>()),
             (std::vector<std::string>{"SwitchOn()", "SetContentGuid({0E67DAD1-0F65-48CA-BC5E-CCF798A5436B})",
                                       "EnableCtrl(1)", "AttachTo(container)"}));
-  EXPECT_EQ(CallsOf(*World().Last<host::CAreaElementFake>()), (std::vector<std::string>{"SetAnchor(TOPLEFT,RIGHT)", "SetVisible(1)",
-                                                                            "SetMargins(0, 0, 0, 24)", "DoLayout()"}));
+  EXPECT_EQ(
+      CallsOf(*World().Last<host::CAreaElementFake>()),
+      (std::vector<std::string>{"SetAnchor(TOPLEFT,RIGHT)", "SetVisible(1)", "SetMargins(0, 0, 0, 24)", "DoLayout()"}));
   EXPECT_EQ(m_stripParent->m_children.size(), 1u);
   EXPECT_EQ(CallsOf(*m_strip), (std::vector<std::string>{"Show(1)", "ShowContent(1)", "SetWidth(400)"}));
   const auto& calls = element->Calls();

@@ -4,8 +4,8 @@
 
 #include "LWTestSupport.h"
 #include "chat/ChatFunctions.h"
-#include "foundation/ChatPeer.h"
 #include "ejbase/standin/ChatSessionStandin.h"
+#include "foundation/ChatPeer.h"
 #include "lw/ReportEvt.h"
 #include "zelvo/ZVChatInterfaces.h"
 #include "zelvo/standin/ZVChatExtrasStandin.h"
@@ -203,8 +203,9 @@ TEST_F(ToolbarLogicTest, BuildsTheExtensionBarIntoTheToolbar) {
   std::vector<std::string> order;
   for (const auto& e : Standin::Journal()) {
     if (e.library == "lw" && e.name.rfind("IExtensionHost::", 0) == 0) order.push_back(e.name);
-    if (e.library == "host" && (e.name.rfind("CChatExtBarFake::", 0) == 0 || e.name.rfind("CChatExtLayoutFake::", 0) == 0 ||
-                                e.name.rfind("CChatContentLogicFake::", 0) == 0))
+    if (e.library == "host" &&
+        (e.name.rfind("CChatExtBarFake::", 0) == 0 || e.name.rfind("CChatExtLayoutFake::", 0) == 0 ||
+         e.name.rfind("CChatContentLogicFake::", 0) == 0))
       order.push_back(e.name + "(" + e.args + ")");
   }
   const std::vector<std::string> expected = {

@@ -1,8 +1,8 @@
 #include "chat/ZVChatSession.h"
 
 #include "ChatWorldTest.h"
-#include "foundation/C2CSigJob.h"
 #include "chat/ChatClassInterfaces.h"
+#include "foundation/C2CSigJob.h"
 #include "module/ClassList.h"
 
 namespace {

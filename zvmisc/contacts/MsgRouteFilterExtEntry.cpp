@@ -231,8 +231,7 @@ WORD CMsgRouteFilterExtEntry::QuerySessionWord(DWORD uin) {
 HRESULT CMsgRouteFilterExtEntry::TryAutoReply(DWORD uin) {
   m_dwAutoReplyUin = uin;
   ComPtr<IChatKeyService> keys = HostService<IChatKeyService>();
-  if (keys && m_keySink)
-    keys->RequestDigitalKey(uin, QuerySessionWord(uin), m_keySink.Interface());
+  if (keys && m_keySink) keys->RequestDigitalKey(uin, QuerySessionWord(uin), m_keySink.Interface());
   if (!HoldsKeyFor(uin)) {
     m_pendingAutoReply.insert(uin);
     return 1;

@@ -70,8 +70,8 @@ TEST_F(C2CSigJobTest, ReplyOutcomes) {
   const std::vector<Case> cases = {
       {"signature", host::SignatureReply(12345, {1, 2, 3, 4}), -2},
       {"refused", WireWriter().Byte(17).Byte(3).DWord(77).StringW(u"no", WireWriter::WordHead).Take(), -3},
-      {"truncated signature head", WireWriter().Byte(17).Byte(0).DWord(12345).Byte(1).Byte(119).Byte(40).Raw({1, 2}).Take(),
-       -3},
+      {"truncated signature head",
+       WireWriter().Byte(17).Byte(0).DWord(12345).Byte(1).Byte(119).Byte(40).Raw({1, 2}).Take(), -3},
       {"ends after the result", WireWriter().Byte(17).Byte(0).Take(), -3},
       {"empty", {}, -3},
   };

@@ -14,9 +14,15 @@ TEST(ChatPeer, ADecimalUinIsDigitsWithin32Bits) {
     bool parsed;
     DWORD uin;
   } cases[] = {
-      {u"20110517", true, 20110517}, {u"0", true, 0},       {u"4294967295", true, 4294967295u},
-      {u"4294967296", false, 0},     {u"", false, 0},       {u"12a", false, 0},
-      {u"+1", false, 0},             {u" 1", false, 0},     {u"99999999999999999999999", false, 0},
+      {u"20110517", true, 20110517},
+      {u"0", true, 0},
+      {u"4294967295", true, 4294967295u},
+      {u"4294967296", false, 0},
+      {u"", false, 0},
+      {u"12a", false, 0},
+      {u"+1", false, 0},
+      {u" 1", false, 0},
+      {u"99999999999999999999999", false, 0},
   };
   for (const Case& c : cases) {
     DWORD uin = 0xDEADBEEF;

@@ -9,11 +9,10 @@
 //
 // The entry answers its own entry interfaces (EntryInterfaces, each declared with
 // ZV_DECLARE_EXT_POINT_ENTRY_INTERFACE, or IExtPointEntryByIid for points whose host
-// asks by interface), IExtPointEntry and IProvideClassInfo (no type information). The handler's owner is the entry; the derived constructor binds the slots it
-// serves in its body (not in its initialiser list, where the entry is not yet a Derived),
-// and every slot it leaves unbound answers E_NOTIMPL. The base destructor, which
-// runs after the derived one, clears the handler's slots and releases it, so a handler
-// the host still holds answers E_UNEXPECTED from then on.
+// asks by interface), IExtPointEntry and IProvideClassInfo (no type information). The handler's owner is the entry; the
+// derived constructor binds the slots it serves in its body (not in its initialiser list, where the entry is not yet a
+// Derived), and every slot it leaves unbound answers E_NOTIMPL. The base destructor, which runs after the derived one,
+// clears the handler's slots and releases it, so a handler the host still holds answers E_UNEXPECTED from then on.
 #pragma once
 
 #include <type_traits>

@@ -4,7 +4,7 @@
 
 namespace {
 
-#define ZV_METHODS_ITestHandler(X, I)                           \
+#define ZV_METHODS_ITestHandler(X, I)                        \
   X(HRESULT, OnQuery, (DWORD uin, LONG * show), (uin, show)) \
   X(HRESULT, OnUnbound, (IRZData * bag), (bag))
 ZV_DECLARE_INTERFACE(ITestHandler, IUnknown, "630418A7-BE75-442E-A392-02CE9EA49C57", ZV_METHODS_ITestHandler)
@@ -37,7 +37,6 @@ class CTestByIidEntry
 class COuter : public com::ComObject<IProvideClassInfo> {
  public:
   ~COuter() override = default;
-  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo**) override { return E_NOTIMPL; }
   ComPtr<IUnknown> inner;
 
  protected:

@@ -9,7 +9,7 @@
 
 namespace {
 
-#define ZV_METHODS_ITestEvents(X, I)                                 \
+#define ZV_METHODS_ITestEvents(X, I)                              \
   X(HRESULT, OnFirst, (DWORD value, IRZData * bag), (value, bag)) \
   X(HRESULT, OnSecond, (LONG * inOut), (inOut))                   \
   X(HRESULT, OnThird, (), ())

@@ -8,7 +8,7 @@
 namespace {
 
 // A host logic interface, a listed interface derived from it, and a dual one.
-#define ZV_METHODS_ITestLogic(X, I)                        \
+#define ZV_METHODS_ITestLogic(X, I)                     \
   X(HRESULT, SetHostLogic, (IUnknown * logic), (logic)) \
   X(HRESULT, Method2, (), ())                           \
   X(HRESULT, GetValue, (DWORD * value), (value))        \
@@ -31,10 +31,6 @@ class CTestLogic : public CHostLogicWrapper<ITestLogicEx, &ITestLogic::SetHostLo
   HRESULT STDMETHODCALLTYPE SetValue(DWORD value) override {
     overridden = value;
     return CHostLogicWrapper::SetValue(value + 1);
-  }
-  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
   }
   DWORD overridden = 0;
 
@@ -89,11 +85,6 @@ class CFakeDefaultLogic : public com::ComObject<ITestLogicEx, ITestDualLogic> {
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     *count = 1;
     return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE SetOwner(ITestDualLogic* owner) override {
     dualOwner = owner;

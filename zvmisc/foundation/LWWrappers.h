@@ -178,7 +178,7 @@ class CLWItemControlWrapper : public CLWControlWrapper<Own..., ILWItemCtrl> {
 // The base of every window: own interfaces, ILWWindowCore (ILWPopupWindow for pop-up-like
 // windows), ILWWindow, ILWWindowBase, the element set, IDropTarget, ILWWindowPart28 and
 // ILWWindowPart32, over an inner window (CreateInnerWindow).
-#define ZV_LW_WINDOW_SET_(Popup)                                                                               \
+#define ZV_LW_WINDOW_SET_(Popup)                                                                                       \
   std::conditional_t<Popup, ILWPopupWindow, ILWWindowCore>, ILWWindow, ILWWindowBase, ZV_LW_ELEMENT_SET_, IDropTarget, \
       ILWWindowPart28, ILWWindowPart32
 

@@ -4,8 +4,8 @@
 
 #include "ModuleWorldTest.h"
 #include "foundation/RegisteredObjects.h"
-#include "lw/ReportEvt.h"
 #include "foundation/ZVComObject.h"
+#include "lw/ReportEvt.h"
 #include "trellis/HostServices.h"
 
 namespace {

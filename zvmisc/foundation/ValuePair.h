@@ -2,8 +2,8 @@
 #pragma once
 
 #include "com/Com.h"
-#include "lw/LW.h"
 #include "foundation/ZVComObject.h"
+#include "lw/LW.h"
 
 // Answers IValuePair, ILWItemData and IUnknown with the one object; the pair's first
 // and fourth positions are placeholders (E_NOTIMPL).

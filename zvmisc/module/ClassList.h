@@ -6,7 +6,7 @@
 
 #include "com/Guid.h"
 
-#define ZV_CLASS_LIST(X) \
+#define ZV_CLASS_LIST(X)                                                     \
   X(CZVChatFrameMsgCtrlLogic, "A7B2F065-127E-45FD-90E3-CE40B089CA2F")        \
   X(CZVChatFramePanelCtrlLogic, "4BDEF6C8-F2AC-4EF4-8D6B-5176813BD921")      \
   X(CZVChatFrameProfileCtrlLogic, "B7219E77-F152-41A1-BED4-5C7581AC997C")    \

@@ -23,10 +23,10 @@ namespace {
 // Built<ClassName::X>::type is the class of entry X when it is part of this build.
 template <ClassName>
 struct Built;
-#define ZV_BUILT_CLASS(Name)           \
-  template <>                          \
-  struct Built<ClassName::Name> {      \
-    using type = ::Name;               \
+#define ZV_BUILT_CLASS(Name)      \
+  template <>                     \
+  struct Built<ClassName::Name> { \
+    using type = ::Name;          \
   };
 
 // The classes of this build, one line each with the class's table name (which is its

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "module/ClassList.h"
 #include "foundation/ZVComObject.h"
+#include "module/ClassList.h"
 #include "module/ModuleTesting.h"
 #include "win32/Win32.h"
 

@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "PublishWorldTest.h"
 #include "lw/ReportEvt.h"
 #include "module/ClassList.h"
-#include "PublishWorldTest.h"
 #include "trellis/FS.h"
 
 namespace {

@@ -70,8 +70,7 @@ TEST_F(SharePicRequestTest, ChecksBeforeTheUploadFailAtOnceWithTheirText) {
        u"Zelvo_ImageSupport_ImageError_InputFail"},
       {"no upload service", [this] { World().RegisterService(PublishGuids::ImageUploadService, nullptr); }, kPath,
        u"Zelvo_ImageSupport_ImageError_UploadFail"},
-      {"upload refused", [this] { uploader->SetResult(E_FAIL); }, kPath,
-       u"Zelvo_ImageSupport_ImageError_UploadFail"},
+      {"upload refused", [this] { uploader->SetResult(E_FAIL); }, kPath, u"Zelvo_ImageSupport_ImageError_UploadFail"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,8 +13,8 @@
 
 #include "foundation/CtrlEventBinder.h"
 #include "foundation/HostEventSink.h"
-#include "lw/LW.h"
 #include "foundation/ZVComObject.h"
+#include "lw/LW.h"
 #include "trellis/RZString.h"
 #include "zelvo/ZVPublishInterfaces.h"
 

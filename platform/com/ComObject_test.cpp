@@ -110,7 +110,18 @@ TEST(ComObjectDeathTest, AReleasePastZeroStopsADebugBuildAndIsIgnoredByTheBuildT
 #endif
 }
 
+// g++ names the address sanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ZV_ADDRESS_SANITIZER)
+// Whichever sanitizer sees it first: the address one's use after free, or the
+// undefined-behaviour one's check of the object's dynamic type.
 TEST(ComObjectDeathTest, AReleaseAfterTheLastOneIsCaughtByTheSanitizer) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
@@ -119,7 +130,7 @@ TEST(ComObjectDeathTest, AReleaseAfterTheLastOneIsCaughtByTheSanitizer) {
         object->Release();
         object->Release();
       },
-      "heap-use-after-free");
+      "heap-use-after-free|invalid vptr");
 }
 #endif
 

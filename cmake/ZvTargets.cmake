@@ -23,6 +23,17 @@ if(ZV_FUZZ)
   target_compile_options(zv_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# The picture code (pixel kernels, blends, filters) is built for speed in the optimised
+# builds: one level for what ships and what the benchmarks measure. Its vector rows use
+# Highway, which compiles each row loop for every instruction set it can dispatch to
+# (the baseline, SSSE3, SSE4, AVX2, AVX-512 and AVX-512 with VBMI) and picks the best the
+# machine has at run time; every lane keeps IEEE arithmetic, so the results do not
+# depend on the choice.
+add_library(zv_picture_flags INTERFACE)
+target_compile_options(zv_picture_flags INTERFACE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
+target_compile_definitions(zv_picture_flags INTERFACE HWY_WANT_AVX3_DL)
+target_link_libraries(zv_picture_flags INTERFACE hwy::hwy)
+
 # zv_sources(<out-var> <dir>): the .cpp files of one folder tree, without the tests,
 # benchmarks and fuzz targets that sit beside the code. Where a piece touches the
 # operating system, X_win.cpp is its Windows form and X_posix.cpp its form elsewhere;

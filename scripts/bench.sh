@@ -8,8 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --bench
 build="${BUILD_DIR:-build/bench}"
 filter="${1:-.}"
-# -Wno-restrict: g++ 12 reports a false -Wrestrict inside std::string at -O3.
-cmake --preset bench -B "$build" -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target picture_bench -j "$(nproc)"
 out="$build/picture_bench.json"
 "$build/bench/picture_bench" --benchmark_filter="$filter" --benchmark_out="$out" --benchmark_out_format=json \

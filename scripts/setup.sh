@@ -2,7 +2,7 @@
 # Installs every build and test dependency from Debian packages by name.
 # Idempotent: when everything is present it returns at once without touching apt.
 # Usage: scripts/setup.sh [--bench] [--windows]
-#   --bench    adds the benchmark-only comparison library
+#   --bench    adds the benchmark-only comparison libraries
 #   --windows  the Windows build instead: the i686 mingw-w64 cross compilers, zlib for
 #              them, 32-bit Wine (adding the i386 architecture) and what fetching Debian
 #              source packages needs (scripts/windows-deps.sh builds the other libraries)
@@ -13,12 +13,12 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpugixml-dev libcurl4-openssl-dev libzip-dev
   libjpeg62-turbo-dev libpng-dev
-  libfreetype-dev fonts-wqy-microhei
+  libfreetype-dev fonts-wqy-microhei libhwy-dev
   clang libclang-rt-14-dev llvm
 )
 foreign=""
 case "${1:-}" in
-  --bench) packages+=(libopencv-dev) ;;
+  --bench) packages+=(libopencv-dev libturbojpeg0-dev) ;;
   --windows)
     packages=(cmake ninja-build pkg-config dpkg-dev
               gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine wine32:i386

@@ -1,13 +1,19 @@
-// Benchmarks of the head-picture engine: pixel kernels, blends, the 24 filters and the
-// picture codecs. Every row runs our operation and the nearest operation of the
-// comparison library on the same picture, alternately in each iteration, so both see
-// the same caches and clock; the reported time is ours, and the counters carry both
-// times and their ratio (ours over the reference: below 1 we are faster).
+// Benchmarks of the head-picture engine: pixel kernels, blends, the 24 filters, the
+// thumbnail strip and the picture codecs. Every row runs our operation and the nearest
+// operation of a reference library on the same picture, alternately in each iteration,
+// so both see the same caches and clock; the reported time is ours, and the counters
+// carry both times and their ratio (ours over the reference: below 1 we are faster).
+//
+// Each row runs five repetitions and reports their medians. A row carries its goal as a
+// counter (goal_ratio: at most this ratio; goal_ms: at most this many milliseconds;
+// goal_pass: at least this fraction of a plain in-place pass over the same picture,
+// timed in the same iterations); scripts/bench.sh marks the rows that miss it.
 //
 // The comparison library runs on one thread (setNumThreads(1)), as our code does.
 // Inputs are reset from a pristine copy before every timed call, outside the timing.
 // Where our operation works in place, the reference does too (same memory traffic).
 #include <benchmark/benchmark.h>
+#include <turbojpeg.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -40,18 +46,50 @@ using Fn = std::function<void()>;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// One paired measurement. reset runs untimed before each side.
-void Paired(benchmark::State& state, const Fn& reset, const Fn& ours, const Fn& reference) {
-  double oursTotal = 0, refTotal = 0;
+constexpr int kRepetitions = 5;
+
+// What a row must reach; zero fields set no goal.
+struct Goal {
+  double ratio = 0;  // ours / reference at most
+  double ms = 0;     // our time at most
+  double pass = 0;   // plain pass / ours at least
+};
+constexpr Goal kAtMostReference{1.0, 0, 0};
+
+// The plain in-place pass: every byte of the buffer read, changed and written back once,
+// sixteen bytes at a time (as fast as one core streams the picture in and out).
+void PlainPass(BYTE* bits, std::size_t bytes) {
+  typedef unsigned char Block __attribute__((vector_size(16)));
+  std::size_t i = 0;
+  for (; i + 16 <= bytes; i += 16) {
+    Block v;
+    std::memcpy(&v, bits + i, 16);
+    v ^= 0x5A;
+    std::memcpy(bits + i, &v, 16);
+  }
+  for (; i < bytes; ++i) bits[i] ^= 0x5A;
+}
+
+// One paired measurement. reset runs untimed before each side; pass, when given, is the
+// plain pass over our picture, timed after our side in the same iteration.
+void Paired(benchmark::State& state, const Fn& reset, const Fn& ours, const Fn& reference, const Goal& goal = {},
+            const Fn& pass = {}) {
+  double oursTotal = 0, refTotal = 0, passTotal = 0;
   for (auto _ : state) {
     reset();
     const auto t0 = Clock::now();
     ours();
     benchmark::ClobberMemory();
     const auto t1 = Clock::now();
+    if (pass) {
+      const auto p0 = Clock::now();
+      pass();
+      benchmark::ClobberMemory();
+      passTotal += Seconds(p0, Clock::now());
+    }
     reset();
     const auto t2 = Clock::now();
-    reference();
+    if (reference) reference();
     benchmark::ClobberMemory();
     const auto t3 = Clock::now();
     oursTotal += Seconds(t0, t1);
@@ -60,8 +98,22 @@ void Paired(benchmark::State& state, const Fn& reset, const Fn& ours, const Fn& 
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["ours_us"] = oursTotal / n * 1e6;
-  state.counters["ref_us"] = refTotal / n * 1e6;
-  state.counters["ratio"] = refTotal > 0 ? oursTotal / refTotal : 0;
+  if (reference) {
+    state.counters["ref_us"] = refTotal / n * 1e6;
+    state.counters["ratio"] = refTotal > 0 ? oursTotal / refTotal : 0;
+  }
+  if (pass) {
+    state.counters["pass_us"] = passTotal / n * 1e6;
+    state.counters["of_pass"] = oursTotal > 0 ? passTotal / oursTotal : 0;
+  }
+  if (goal.ratio > 0) state.counters["goal_ratio"] = goal.ratio;
+  if (goal.ms > 0) state.counters["goal_ms"] = goal.ms;
+  if (goal.pass > 0) state.counters["goal_pass"] = goal.pass;
+}
+
+// Manual time, five repetitions, medians only.
+benchmark::internal::Benchmark* Repeated(benchmark::internal::Benchmark* b) {
+  return b->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 }
 
 // ---- inputs
@@ -123,12 +175,13 @@ struct Size {
   int w, h;
   std::string Name() const { return std::to_string(w) + "x" + std::to_string(h); }
 };
-const Size kKernelSizes[] = {{48, 48}, {375, 375}, {800, 800}, {799, 800}, {4000, 3000}};
+// Thumbnail, result, an odd row length, and a camera picture.
+const Size kKernelSizes[] = {{48, 48}, {800, 800}, {799, 800}, {4000, 3000}};
 
 void Tune(benchmark::internal::Benchmark* b, const Size& size) {
-  b->UseManualTime()->Unit(benchmark::kMicrosecond);
+  Repeated(b);
   if (size.w * size.h >= 4000 * 3000) b->Iterations(3);
-  else b->MinTime(0.2);
+  else b->MinTime(0.05);
 }
 
 // Registers one row per kernel size.
@@ -152,94 +205,142 @@ cv::Mat Lut3(const BYTE* b, const BYTE* g, const BYTE* r) {
   return lut;
 }
 
+// A point kernel: our kernel against the reference, with the plain pass over our picture.
+void PointRow(benchmark::State& s, Work& w, const Fn& ours, const Fn& reference, double passGoal) {
+  Paired(s, [&] { w.Reset(); }, ours, reference, Goal{1.0, 0, passGoal},
+         [&] { PlainPass(w.Bits(), static_cast<std::size_t>(w.Stride()) * w.H()); });
+}
+
+// The table kernels aim at a quarter of the plain pass, where byte shuffles do the lookups.
+constexpr double kTablePass = 0.25;
+
 void RegisterKernels() {
   static std::vector<BYTE> tone(PixelKernels::kToneLutSize);
   PixelKernels::BuildToneLut(tone.data(), 10, 15, -75);
   static const cv::Mat toneLut = Lut3(tone.data(), tone.data() + 256, tone.data() + 512);
 
   KernelRows("ToneTable/channels", "cv::LUT", [](benchmark::State& s, Work& w) {
-    Paired(s, [&] { w.Reset(); },
-           [&] { PixelKernels::ApplyChannelLuts(w.Bits(), w.Bits(), w.W(), w.H(), w.Stride(), tone.data(), 0); },
-           [&] { cv::LUT(w.ref, toneLut, w.ref); });
+    PointRow(s, w, [&] { PixelKernels::ApplyChannelLuts(w.Bits(), w.Bits(), w.W(), w.H(), w.Stride(), tone.data(), 0); },
+             [&] { cv::LUT(w.ref, toneLut, w.ref); }, kTablePass);
   });
+  // A table per pixel, chosen by its luminance: no shuffle does that, so no pass goal.
   KernelRows("ToneTable/luminance", "cv::LUT", [](benchmark::State& s, Work& w) {
-    Paired(s, [&] { w.Reset(); },
-           [&] { PixelKernels::ApplyChannelLuts(w.Bits(), w.Bits(), w.W(), w.H(), w.Stride(), tone.data(), 1); },
-           [&] { cv::LUT(w.ref, toneLut, w.ref); });
+    PointRow(s, w, [&] { PixelKernels::ApplyChannelLuts(w.Bits(), w.Bits(), w.W(), w.H(), w.Stride(), tone.data(), 1); },
+             [&] { cv::LUT(w.ref, toneLut, w.ref); }, 0);
   });
   KernelRows("BrightnessContrastTable", "cv::LUT", [](benchmark::State& s, Work& w) {
     static BYTE table[256];
     PixelKernels::BrightnessContrastTable(-5, 125, table);
-    const cv::Mat lut = LutOf(table);
-    Paired(s, [&] { w.Reset(); }, [&] { PixelKernels::ApplyTable(w.Bits(), w.W(), w.H(), w.Stride(), table); },
-           [&] { cv::LUT(w.ref, lut, w.ref); });
+    static const cv::Mat lut = LutOf(table);
+    PointRow(s, w, [&] { PixelKernels::ApplyTable(w.Bits(), w.W(), w.H(), w.Stride(), table); },
+             [&] { cv::LUT(w.ref, lut, w.ref); }, kTablePass);
+  });
+  KernelRows("Curves", "cv::LUT", [](benchmark::State& s, Work& w) {
+    static const BYTE xsB[] = {0, 85, 178, 255}, ysB[] = {0, 91, 160, 255};
+    static const BYTE xsG[] = {0, 87, 174, 255}, ysG[] = {0, 94, 162, 255};
+    static const BYTE xsR[] = {0, 112, 196, 255}, ysR[] = {0, 117, 216, 255};
+    BYTE tb[256], tg[256], tr[256];
+    PixelKernels::CurvesToLut(4, xsB, ysB, tb);
+    PixelKernels::CurvesToLut(4, xsG, ysG, tg);
+    PixelKernels::CurvesToLut(4, xsR, ysR, tr);
+    const cv::Mat lut = Lut3(tb, tg, tr);
+    PointRow(s, w,
+             [&] {
+               PixelKernels::ApplyCurves(w.Bits(), w.W(), w.H(), 3, w.Stride(), 4, xsB, ysB, 4, xsG, ysG, 4, xsR, ysR);
+             },
+             [&] { cv::LUT(w.ref, lut, w.ref); }, kTablePass);
   });
   KernelRows("ColorBalance", "cv::LUT", [](benchmark::State& s, Work& w) {
     BYTE r[256], g[256], b[256];
     for (int i = 0; i < 256; ++i) r[i] = g[i] = b[i] = static_cast<BYTE>(255 - i);
     const cv::Mat lut = Lut3(b, g, r);
-    Paired(s, [&] { w.Reset(); },
-           [&] { PixelKernels::ColorBalance(w.Bits(), w.W(), w.H(), 3, 0, 20, 20, -50, false); },
-           [&] { cv::LUT(w.ref, lut, w.ref); });
+    PointRow(s, w, [&] { PixelKernels::ColorBalance(w.Bits(), w.W(), w.H(), 3, 0, 20, 20, -50, false); },
+             [&] { cv::LUT(w.ref, lut, w.ref); }, kTablePass);
   });
   KernelRows("ColorBalance/keepLightness", "cv::cvtColor BGR2HLS+HLS2BGR", [](benchmark::State& s, Work& w) {
-    Paired(s, [&] { w.Reset(); },
-           [&] { PixelKernels::ColorBalance(w.Bits(), w.W(), w.H(), 3, 1, 20, -10, 30, true); },
-           [&] {
-             cv::cvtColor(w.ref, w.out, cv::COLOR_BGR2HLS);
-             cv::cvtColor(w.out, w.ref, cv::COLOR_HLS2BGR);
-           });
+    PointRow(s, w, [&] { PixelKernels::ColorBalance(w.Bits(), w.W(), w.H(), 3, 1, 20, -10, 30, true); },
+             [&] {
+               cv::cvtColor(w.ref, w.out, cv::COLOR_BGR2HLS);
+               cv::cvtColor(w.out, w.ref, cv::COLOR_HLS2BGR);
+             },
+             0);
   });
   KernelRows("ToGrey", "cv::cvtColor BGR2GRAY+GRAY2BGR", [](benchmark::State& s, Work& w) {
     cv::Mat grey;
-    Paired(s, [&] { w.Reset(); }, [&] { PixelKernels::ToGrey(w.Bits(), w.W(), w.H(), w.Stride()); },
-           [&] {
-             cv::cvtColor(w.ref, grey, cv::COLOR_BGR2GRAY);
-             cv::cvtColor(grey, w.ref, cv::COLOR_GRAY2BGR);
-           });
+    PointRow(s, w, [&] { PixelKernels::ToGrey(w.Bits(), w.W(), w.H(), w.Stride()); },
+             [&] {
+               cv::cvtColor(w.ref, grey, cv::COLOR_BGR2GRAY);
+               cv::cvtColor(grey, w.ref, cv::COLOR_GRAY2BGR);
+             },
+             kTablePass);
   });
   KernelRows("GreyDim", "cv::cvtColor BGR2GRAY+GRAY2BGR", [](benchmark::State& s, Work& w) {
     cv::Mat grey;
-    Paired(s, [&] { w.Reset(); }, [&] { PixelKernels::GreyDim(&w.ours); },
-           [&] {
-             cv::cvtColor(w.ref, grey, cv::COLOR_BGR2GRAY);
-             cv::cvtColor(grey, w.ref, cv::COLOR_GRAY2BGR);
-           });
+    PointRow(s, w, [&] { PixelKernels::GreyDim(&w.ours); },
+             [&] {
+               cv::cvtColor(w.ref, grey, cv::COLOR_BGR2GRAY);
+               cv::cvtColor(grey, w.ref, cv::COLOR_GRAY2BGR);
+             },
+             kTablePass);
   });
   KernelRows("Invert", "cv::bitwise_not", [](benchmark::State& s, Work& w) {
-    Paired(s, [&] { w.Reset(); }, [&] { PixelKernels::Invert(w.Bits(), w.W(), w.H(), w.Stride()); },
-           [&] { cv::bitwise_not(w.ref, w.ref); });
+    PointRow(s, w, [&] { PixelKernels::Invert(w.Bits(), w.W(), w.H(), w.Stride()); },
+             [&] { cv::bitwise_not(w.ref, w.ref); }, kTablePass);
   });
   KernelRows("SquareLevels", "cv::LUT", [](benchmark::State& s, Work& w) {
     BYTE table[256];
     for (int v = 0; v < 256; ++v) table[v] = static_cast<BYTE>(v * v / 255);
     const cv::Mat lut = LutOf(table);
-    Paired(s, [&] { w.Reset(); }, [&] { PixelKernels::SquareLevels(w.Bits(), w.W(), w.H(), w.Stride()); },
-           [&] { cv::LUT(w.ref, lut, w.ref); });
+    PointRow(s, w, [&] { PixelKernels::SquareLevels(w.Bits(), w.W(), w.H(), w.Stride()); },
+             [&] { cv::LUT(w.ref, lut, w.ref); }, kTablePass);
   });
-  for (int size : {5, 21}) {
+  for (int size : {3, 5, 21, 51}) {
     KernelRows("BoxBlur/" + std::to_string(size), "cv::blur", [size](benchmark::State& s, Work& w) {
       Paired(s, [&] { w.Reset(); }, [&] { PixelKernels::BoxBlur(w.Bits(), w.W(), w.H(), w.Stride(), size); },
-             [&] { cv::blur(w.ref, w.ref, cv::Size(size, size)); });
+             [&] { cv::blur(w.ref, w.ref, cv::Size(size, size)); }, kAtMostReference);
     });
   }
-  for (int size : {3, 21}) {
+  for (int size : {3, 5, 7, 21}) {
     KernelRows("GaussianBlur/" + std::to_string(size), "cv::GaussianBlur", [size](benchmark::State& s, Work& w) {
       Paired(s, [&] { w.Reset(); },
              [&] { PixelKernels::GaussianBlur(w.Bits(), w.W(), w.H(), w.Stride(), size, 0); },
-             [&] { cv::GaussianBlur(w.ref, w.ref, cv::Size(size, size), 0); });
+             [&] { cv::GaussianBlur(w.ref, w.ref, cv::Size(size, size), 0); }, kAtMostReference);
     });
   }
-  KernelRows("CurveToneBoost", "cv::LUT", [](benchmark::State& s, Work& w) {
-    BYTE t[256];
+  // The fair equivalent: its curves and tone table as one three-channel table, then the
+  // saturation step as a colour matrix.
+  KernelRows("CurveToneBoost", "cv::LUT (3 channels)+cv::transform", [](benchmark::State& s, Work& w) {
+    static const BYTE xsB[] = {0, 85, 178, 255}, ysB[] = {0, 91, 160, 255};
+    static const BYTE xsG[] = {0, 87, 174, 255}, ysG[] = {0, 94, 162, 255};
+    static const BYTE xsR[] = {0, 112, 196, 255}, ysR[] = {0, 117, 216, 255};
+    BYTE tb[256], tg[256], tr[256], t[256];
+    PixelKernels::CurvesToLut(4, xsB, ysB, tb);
+    PixelKernels::CurvesToLut(4, xsG, ysG, tg);
+    PixelKernels::CurvesToLut(4, xsR, ysR, tr);
     PixelKernels::BrightnessContrastTable(10, 110, t);
-    const cv::Mat lut = LutOf(t);
+    for (int i = 0; i < 256; ++i) {
+      tb[i] = t[tb[i]];
+      tg[i] = t[tg[i]];
+      tr[i] = t[tr[i]];
+    }
+    const cv::Mat lut = Lut3(tb, tg, tr);
+    // c' = grey + 1.449 (c - grey), grey = 0.114 B + 0.587 G + 0.299 R.
+    const float k = 1484.0f / 1024.0f, wb = 7471.0f / 65536, wg = 38470.0f / 65536, wr = 19595.0f / 65536;
+    cv::Matx33f m;
+    for (int row = 0; row < 3; ++row) {
+      const float wts[3] = {wb, wg, wr};
+      for (int col = 0; col < 3; ++col) m(row, col) = (1 - k) * wts[col] + (row == col ? k : 0.0f);
+    }
     Paired(s, [&] { w.Reset(); }, [&] { PixelKernels::CurveToneBoost(&w.ours); },
-           [&] { cv::LUT(w.ref, lut, w.ref); });
+           [&] {
+             cv::LUT(w.ref, lut, w.ref);
+             cv::transform(w.ref, w.ref, m);
+           },
+           kAtMostReference);
   });
   KernelRows("OilPaint", "cv::xphoto::oilPainting", [](benchmark::State& s, Work& w) {
     Paired(s, [&] { w.Reset(); }, [&] { PixelKernels::OilPaint(&w.ours, 3, 1); },
-           [&] { cv::xphoto::oilPainting(w.ref, w.out, 7, 8, cv::COLOR_BGR2GRAY); });
+           [&] { cv::xphoto::oilPainting(w.ref, w.out, 7, 8, cv::COLOR_BGR2GRAY); }, kAtMostReference);
   });
   // The distortions against a remap whose maps are made once, outside the timing.
   auto distortion = [](const char* name, int (*kernel)(CxImage*, const CxImage*)) {
@@ -251,7 +352,7 @@ void RegisterKernels() {
           mapY.at<float>(y, x) = static_cast<float>(w.H() / 2 + (y - w.H() / 2) * 0.8);
         }
       Paired(s, [&] { w.Reset(); }, [&] { kernel(&w.ours, &w.pristine); },
-             [&] { cv::remap(w.ref, w.out, mapX, mapY, cv::INTER_NEAREST); });
+             [&] { cv::remap(w.ref, w.out, mapX, mapY, cv::INTER_NEAREST); }, kAtMostReference);
     });
   };
   distortion("BulgeDistort", PixelKernels::BulgeDistort);
@@ -268,8 +369,9 @@ void BlendRow(const std::string& name, const std::string& reference,
     cv::Mat maskMat = View(mask).clone();
     state.SetLabel(reference);
     body(state, work, mask, alpha, maskMat);
+    state.counters["goal_ratio"] = kAtMostReference.ratio;
   });
-  b->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+  Repeated(b)->MinTime(0.05);
 }
 
 void RegisterBlends() {
@@ -453,9 +555,15 @@ void ReferenceFilter(int index, cv::Mat& picture, cv::Mat& out, bool decode) {
 const Size kFilterSizes[] = {{48, 48}, {375, 375}, {800, 800}};
 const char* const kFilterSizeNames[] = {"thumbnail", "preview", "result"};
 
+// Each filter at the result size must take less than this on one core.
+constexpr double kFilterGoalMs = 5.0;
+// The 13 thumbnails of the filter strip, the shrink of the picture included.
+constexpr double kStripGoalMs = 3.0;
+
 void RegisterFilters() {
   for (int i = 0; i < 3; ++i) {
     const Size size = kFilterSizes[i];
+    const bool result = size.w == 800;
     for (int index = 0; index < CPictureFilterEngine::kFilterCount; ++index) {
       const std::string name =
           "ApplyFilter/" + std::to_string(index) + "/" + kFilterSizeNames[i] + "/" + size.Name();
@@ -465,9 +573,9 @@ void RegisterFilters() {
         engine.ApplyFilter(&work.ours, index);  // loads the masks: timed apart below
         state.SetLabel(FilterSlots(index).empty() ? "nearest kernel" : "cv::resize+cv::addWeighted per mask");
         Paired(state, [&] { work.Reset(); }, [&] { engine.ApplyFilter(&work.ours, index); },
-               [&] { ReferenceFilter(index, work.ref, work.out, false); });
+               [&] { ReferenceFilter(index, work.ref, work.out, false); }, Goal{0, result ? kFilterGoalMs : 0, 0});
       });
-      b->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.1);
+      Repeated(b)->MinTime(0.05);
     }
   }
   // The first call of a fresh engine decodes the filter's masks before it resamples them.
@@ -488,8 +596,31 @@ void RegisterFilters() {
              [&] { engine->ApplyFilter(&work.ours, index); },
              [&] { ReferenceFilter(index, work.ref, work.out, true); });
     });
-    b->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.1);
+    Repeated(b)->MinTime(0.05);
   }
+  // The filter strip as the editor draws it: the picture shrunk once to 48 x 48, then
+  // every menu row's filter on a copy of the shrunk picture (the first row shows it as it
+  // is). The engine has loaded its masks before, as it has after the first strip.
+  auto* strip = benchmark::RegisterBenchmark("FilterStrip/13 thumbnails/800x800", [](benchmark::State& state) {
+    Work work(800, 800);
+    CPictureFilterEngine engine(PackageName());
+    const FilterMenuRow* rows = nullptr;
+    int count = 0;
+    engine.GetFilterMenu(&rows, &count);
+    auto render = [&] {
+      CxImage source;
+      work.ours.Resample(48, 48, 0, &source);
+      for (int row = 0; row < count; ++row) {
+        CxImage thumbnail(source, true, true, true);
+        engine.ApplyFilter(&thumbnail, rows[row].filterIndex);
+        benchmark::DoNotOptimize(thumbnail.GetBits(0));
+      }
+    };
+    render();
+    state.SetLabel("goal: under 3 ms");
+    Paired(state, [] {}, render, {}, Goal{0, kStripGoalMs, 0});
+  });
+  Repeated(strip)->MinTime(0.05);
 }
 
 // ---- codecs
@@ -508,6 +639,20 @@ std::u16string OsName(const std::string& path) {
   return std::u16string(name.begin(), name.end());
 }
 
+std::vector<BYTE> ReadBytes(const std::string& path) {
+  std::vector<BYTE> bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  BYTE chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+  std::fclose(f);
+  return bytes;
+}
+
+// JPEG through the file layer within 5% of the codec library called directly: its
+// TurboJPEG API on the same file, to the same bottom-up BGR rows.
+constexpr Goal kCodecGoal{1.05, 0, 0};
+
 void RegisterCodecs() {
   auto* decode = benchmark::RegisterBenchmark("Codec/JpegDecode/CFSImageFile/4000x3000", [](benchmark::State& state) {
     const std::string path = TempPath("zvbench-12mp.jpg");
@@ -518,7 +663,8 @@ void RegisterCodecs() {
       WriteBytes(path, file.Data());
     }
     const std::u16string name = OsName(path);
-    state.SetLabel("cv::imread");
+    tjhandle tj = tjInitDecompress();
+    state.SetLabel("TurboJPEG tjDecompress2 of the file read with stdio");
     Paired(state, [] {},
            [&] {
              CxImage picture;
@@ -527,31 +673,48 @@ void RegisterCodecs() {
              benchmark::DoNotOptimize(picture.GetBits(0));
            },
            [&] {
-             cv::Mat m = cv::imread(path, cv::IMREAD_COLOR);
-             benchmark::DoNotOptimize(m.data);
-           });
+             const std::vector<BYTE> bytes = ReadBytes(path);
+             int w = 0, h = 0, sub = 0, space = 0;
+             tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &sub, &space);
+             const int pitch = (w * 3 + 3) / 4 * 4;
+             std::vector<BYTE> out(static_cast<std::size_t>(pitch) * h);
+             tjDecompress2(tj, bytes.data(), bytes.size(), out.data(), w, pitch, h, TJPF_BGR, TJFLAG_BOTTOMUP);
+             benchmark::DoNotOptimize(out.data());
+           },
+           kCodecGoal);
+    tjDestroy(tj);
     std::filesystem::remove(path);
   });
-  decode->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+  Repeated(decode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-  auto* encode = benchmark::RegisterBenchmark("Codec/JpegEncode/800x800", [](benchmark::State& state) {
+  auto* encode = benchmark::RegisterBenchmark("Codec/JpegEncode/CFSImageFile/800x800", [](benchmark::State& state) {
     CxImage picture = MakePicture(800, 800);
-    const cv::Mat mat = View(picture).clone();
-    const std::vector<int> params = {cv::IMWRITE_JPEG_QUALITY, 90};
-    state.SetLabel("cv::imencode");
+    const std::string path = TempPath("zvbench-encode.jpg");
+    const std::u16string name = OsName(path);
+    tjhandle tj = tjInitCompress();
+    state.SetLabel("TurboJPEG tjCompress2, written with stdio");
     Paired(state, [] {},
            [&] {
-             CxMemFile file;
+             CFSImageFile file(name.c_str(), CFSImageFile::kModeCreateWrite);
              picture.Encode(&file, CXIMAGE_FORMAT_JPG);
-             benchmark::DoNotOptimize(file.Data().data());
            },
            [&] {
-             std::vector<uchar> out;
-             cv::imencode(".jpg", mat, out, params);
-             benchmark::DoNotOptimize(out.data());
-           });
+             unsigned char* jpeg = nullptr;
+             unsigned long size = 0;
+             tjCompress2(tj, picture.GetBits(0), 800, static_cast<int>(picture.GetEffWidth()), 800, TJPF_BGR, &jpeg,
+                         &size, TJSAMP_420, picture.GetJpegQuality(), TJFLAG_BOTTOMUP);
+             std::FILE* f = std::fopen(path.c_str(), "wb");
+             if (f) {
+               std::fwrite(jpeg, 1, size, f);
+               std::fclose(f);
+             }
+             tjFree(jpeg);
+           },
+           kCodecGoal);
+    tjDestroy(tj);
+    std::filesystem::remove(path);
   });
-  encode->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+  Repeated(encode)->MinTime(0.05);
 
   auto* png = benchmark::RegisterBenchmark("Codec/PngFrameDecode/600x600", [](benchmark::State& state) {
     // A frame picture as the catalogue holds them: opaque border, transparent window.
@@ -575,7 +738,7 @@ void RegisterCodecs() {
              benchmark::DoNotOptimize(m.data);
            });
   });
-  png->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+  Repeated(png)->MinTime(0.05);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "headedit/PixelRows.h"
 #include "ximage/XImage.h"
 
 namespace PixelKernels {
@@ -84,32 +85,15 @@ void BrightnessContrastTable(int brightness, int contrast, BYTE table[256]) {
 
 void ApplyTable(BYTE* bits, int width, int height, int stride, const BYTE table[256]) {
   if (!bits || width <= 0 || height <= 0) return;
-  const int n = width * 3;
   for (int y = 0; y < height; ++y) {
     BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    // Eight bytes per load and store; the same shifts take a byte out and put its
-    // replacement back, so the byte order of the machine does not matter.
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t in;
-      std::memcpy(&in, p + i, 8);
-      std::uint64_t out = 0;
-      for (int k = 0; k < 64; k += 8) out |= static_cast<std::uint64_t>(table[(in >> k) & 0xFF]) << k;
-      std::memcpy(p + i, &out, 8);
-    }
-    for (; i < n; ++i) p[i] = table[p[i]];
+    PixelRows::LookupBytes(p, p, static_cast<std::size_t>(width) * 3, table);
   }
 }
 
 void ApplyChannelTablesRow(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, const BYTE* tableG,
                            const BYTE* tableR) {
-  // Plain byte lookups: measured faster here than assembling 8-byte words.
-  for (int x = 0; x < width; ++x, src += 3, dst += 3) {
-    const BYTE b = src[0], g = src[1], r = src[2];
-    dst[0] = tableB[b];
-    dst[1] = tableG[g];
-    dst[2] = tableR[r];
-  }
+  PixelRows::LookupChannels(src, dst, width, tableB, tableG, tableR);
 }
 
 namespace {
@@ -293,39 +277,15 @@ void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) {
   }
 }
 
-namespace {
-
-ZV_VECTOR_CLONES void GreyRow(BYTE* p, int width) {
-  for (int x = 0; x < width; ++x, p += 3) {
-    const BYTE grey = static_cast<BYTE>((p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16);
-    p[0] = p[1] = p[2] = grey;
-  }
-}
-
-// 90 % of the grey, truncated. GreyDim's table holds trunc(g * 0.9) in double, which is
-// g * 9 / 10 in integers for every g (0.9 rounds up in double, and a product at or above
-// a whole number never rounds below it), so the row computes it without the table.
-ZV_VECTOR_CLONES void GreyDimRow(BYTE* p, int width) {
-  for (int x = 0; x < width; ++x, p += 3) {
-    const unsigned grey = (p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16;
-    p[0] = p[1] = p[2] = static_cast<BYTE>(grey * 9 / 10);
-  }
-}
-
-ZV_VECTOR_CLONES void InvertRow(BYTE* p, int n) {
-  for (int i = 0; i < n; ++i) p[i] = static_cast<BYTE>(255 - p[i]);
-}
-
-}  // namespace
-
 void ToGrey(BYTE* bits, int width, int height, int stride) {
   if (!bits || width <= 0 || height <= 0) return;
-  for (int y = 0; y < height; ++y) GreyRow(bits + static_cast<std::ptrdiff_t>(y) * stride, width);
+  for (int y = 0; y < height; ++y) PixelRows::GreyRow(bits + static_cast<std::ptrdiff_t>(y) * stride, width, false);
 }
 
 void Invert(BYTE* bits, int width, int height, int stride) {
   if (!bits || width <= 0 || height <= 0) return;
-  for (int y = 0; y < height; ++y) InvertRow(bits + static_cast<std::ptrdiff_t>(y) * stride, width * 3);
+  for (int y = 0; y < height; ++y)
+    PixelRows::InvertBytes(bits + static_cast<std::ptrdiff_t>(y) * stride, static_cast<std::size_t>(width) * 3);
 }
 
 void SquareLevels(BYTE* bits, int width, int height, int stride) {
@@ -632,6 +592,10 @@ int ApplyCurves(BYTE* bits, int width, int height, int bytesPerPixel, int stride
   if (!bits || width <= 0 || height <= 0 || bytesPerPixel < 3) return 0;
   for (int y = 0; y < height; ++y) {
     BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    if (bytesPerPixel == 3) {
+      ApplyChannelTablesRow(p, p, width, tb, tg, tr);
+      continue;
+    }
     for (int x = 0; x < width; ++x, p += bytesPerPixel) {
       p[0] = tb[p[0]];
       p[1] = tg[p[1]];
@@ -647,8 +611,10 @@ int GreyDim(CxImage* picture) {
   BYTE table[256];
   for (int g = 0; g < 256; ++g) table[g] = static_cast<BYTE>(g * 0.9);
   if (picture->GetBpp() == 24) {
-    // Same result as the per-pixel colour access, on the rows directly.
-    for (int y = 0; y < h; ++y) GreyDimRow(picture->GetBits(y), w);
+    // Same result as the per-pixel colour access, on the rows directly. The table holds
+    // trunc(g * 0.9) in double, which is g * 9 / 10 in integers for every g (0.9 rounds
+    // up in double, and a product at or above a whole number never rounds below it).
+    for (int y = 0; y < h; ++y) PixelRows::GreyRow(picture->GetBits(y), w, true);
     return 1;
   }
   for (int y = 0; y < h; ++y)

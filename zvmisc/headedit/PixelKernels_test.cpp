@@ -448,7 +448,7 @@ TEST(KernelEquivalence, GreyDimIntegerFormMatchesTheDoubleTable) {
   for (unsigned g = 0; g < 256; ++g) EXPECT_EQ(static_cast<BYTE>(g * 9 / 10), static_cast<BYTE>(g * 0.9)) << g;
 }
 
-TEST(KernelEquivalence, TableGreyInvertMatchThePlainLoops) {
+TEST(KernelEquivalence, TablesGreyInvertMatchThePlainLoops) {
   BYTE table[256];
   for (int v = 0; v < 256; ++v) table[v] = static_cast<BYTE>((v * 37 + 11) ^ (v >> 3));
   for (int width : {1, 2, 3, 5, 8, 15, 16, 17, 31, 33, 64, 100, 799}) {
@@ -473,6 +473,18 @@ TEST(KernelEquivalence, TableGreyInvertMatchThePlainLoops) {
       k.plain(plain.data(), width, height, stride);
       EXPECT_EQ(fast, plain) << k.name << " width " << width;
     }
+    // One table per channel, out of place and in place.
+    std::vector<BYTE> channels(PixelKernels::kToneLutSize);
+    for (int i = 0; i < 768; ++i) channels[i] = static_cast<BYTE>((i * 101 + 7) ^ (i >> 2));
+    std::vector<BYTE> expected = input, out(input.size()), inPlace = input;
+    for (int y = 0; y < height; ++y)
+      for (int i = 0; i < width * 3; ++i) expected[y * stride + i] = channels[256 * (i % 3) + input[y * stride + i]];
+    for (int y = 0; y < height; ++y)
+      std::memcpy(out.data() + y * stride + width * 3, input.data() + y * stride + width * 3, stride - width * 3);
+    PixelKernels::ApplyChannelLuts(input.data(), out.data(), width, height, stride, channels.data(), 0);
+    PixelKernels::ApplyChannelLuts(inPlace.data(), inPlace.data(), width, height, stride, channels.data(), 0);
+    EXPECT_EQ(out, expected) << "channel tables width " << width;
+    EXPECT_EQ(inPlace, expected) << "channel tables in place width " << width;
     CxImage img(width, height, 24);
     for (int y = 0; y < height; ++y) std::memcpy(img.GetBits(y), input.data() + y * stride, width * 3);
     std::vector<BYTE> plain(static_cast<std::size_t>(width) * 3 * height);

@@ -1,0 +1,149 @@
+// Highway compiles this file once per instruction set (foreach_target re-includes it);
+// the per-set code lives in PixelRows::HWY_NAMESPACE, and the dispatching entry points at
+// the end pick the best set the machine has.
+#include "headedit/PixelRows.h"
+
+#include <cstring>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "headedit/PixelRows.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace PixelRows {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+void LookupBytesScalar(const BYTE* src, BYTE* dst, std::size_t n, const BYTE* table) {
+  for (std::size_t i = 0; i < n; ++i) dst[i] = table[src[i]];
+}
+
+void LookupChannelsScalar(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, const BYTE* tableG,
+                          const BYTE* tableR) {
+  for (int x = 0; x < width; ++x, src += 3, dst += 3) {
+    const BYTE b = src[0], g = src[1], r = src[2];
+    dst[0] = tableB[b];
+    dst[1] = tableG[g];
+    dst[2] = tableR[r];
+  }
+}
+
+#if HWY_TARGET == HWY_AVX3_DL
+// A 256-entry byte table in four registers: two two-register permutes look up the low
+// and the high half by the index's low seven bits, its top bit picks the half.
+struct ByteTable {
+  __m512i t0, t1, t2, t3;
+  explicit ByteTable(const BYTE* table)
+      : t0(_mm512_loadu_si512(table)), t1(_mm512_loadu_si512(table + 64)), t2(_mm512_loadu_si512(table + 128)),
+        t3(_mm512_loadu_si512(table + 192)) {}
+  __m512i operator()(__m512i index) const {
+    const __m512i lo = _mm512_permutex2var_epi8(t0, index, t1);
+    const __m512i hi = _mm512_permutex2var_epi8(t2, index, t3);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), lo, hi);
+  }
+};
+#endif
+
+void LookupBytes(const BYTE* src, BYTE* dst, std::size_t n, const BYTE* table) {
+  std::size_t i = 0;
+#if HWY_TARGET == HWY_AVX3_DL
+  const ByteTable lookup(table);
+  for (; i + 64 <= n; i += 64) _mm512_storeu_si512(dst + i, lookup(_mm512_loadu_si512(src + i)));
+#endif
+  LookupBytesScalar(src + i, dst + i, n - i, table);
+}
+
+void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, const BYTE* tableG,
+                    const BYTE* tableR) {
+  int x = 0;
+#if HWY_TARGET == HWY_AVX3_DL
+  // Three registers hold 64 pixels; the k-th starts at channel k (64 = 1 mod 3). maskB[k]
+  // and maskG[k] mark its B and G bytes.
+  const ByteTable lookB(tableB), lookG(tableG), lookR(tableR);
+  __mmask64 maskB[3], maskG[3];
+  for (int k = 0; k < 3; ++k) {
+    std::uint64_t b = 0, g = 0;
+    for (int j = 0; j < 64; ++j) {
+      const int channel = (64 * k + j) % 3;
+      if (channel == 0) b |= std::uint64_t{1} << j;
+      if (channel == 1) g |= std::uint64_t{1} << j;
+    }
+    maskB[k] = b;
+    maskG[k] = g;
+  }
+  for (; x + 64 <= width; x += 64) {
+    const BYTE* s = src + 3 * x;
+    BYTE* d = dst + 3 * x;
+    for (int k = 0; k < 3; ++k) {
+      const __m512i v = _mm512_loadu_si512(s + 64 * k);
+      const __m512i gr = _mm512_mask_blend_epi8(maskG[k], lookR(v), lookG(v));
+      _mm512_storeu_si512(d + 64 * k, _mm512_mask_blend_epi8(maskB[k], gr, lookB(v)));
+    }
+  }
+#endif
+  LookupChannelsScalar(src + 3 * x, dst + 3 * x, width - x, tableB, tableG, tableR);
+}
+
+void GreyRow(BYTE* row, int width, bool dim) {
+  const hn::ScalableTag<std::uint32_t> d32;
+  const hn::Rebind<std::uint8_t, decltype(d32)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d32));
+  const auto wr = hn::Set(d32, 19595u), wg = hn::Set(d32, 38470u), wb = hn::Set(d32, 7471u);
+  // trunc(g * 0.9) is g * 9 / 10, and v / 10 is (v * 6554) >> 16 for every v = g * 9.
+  const auto nine = hn::Set(d32, 9u), tenth = hn::Set(d32, 6554u);
+  int x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    BYTE* p = row + 3 * x;
+    hn::Vec<decltype(d8)> b8, g8, r8;
+    hn::LoadInterleaved3(d8, p, b8, g8, r8);
+    const auto r = hn::PromoteTo(d32, r8), g = hn::PromoteTo(d32, g8), b = hn::PromoteTo(d32, b8);
+    auto grey = hn::ShiftRight<16>(hn::Add(hn::Add(hn::Mul(r, wr), hn::Mul(g, wg)), hn::Mul(b, wb)));
+    if (dim) grey = hn::ShiftRight<16>(hn::Mul(hn::Mul(grey, nine), tenth));
+    const auto out = hn::U8FromU32(grey);
+    hn::StoreInterleaved3(out, out, out, d8, p);
+  }
+  for (BYTE* p = row + 3 * x; x < width; ++x, p += 3) {
+    std::uint32_t grey = (p[2] * 19595u + p[1] * 38470u + p[0] * 7471u) >> 16;
+    if (dim) grey = grey * 9 / 10;
+    p[0] = p[1] = p[2] = static_cast<BYTE>(grey);
+  }
+}
+
+void InvertBytes(BYTE* bytes, std::size_t n) {
+  const hn::ScalableTag<std::uint8_t> d;
+  const std::size_t lanes = hn::Lanes(d);
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) hn::StoreU(hn::Not(hn::LoadU(d, bytes + i)), d, bytes + i);
+  for (; i < n; ++i) bytes[i] = static_cast<BYTE>(255 - bytes[i]);
+}
+
+const char* ChosenTarget() { return hwy::TargetName(HWY_TARGET); }
+
+}  // namespace HWY_NAMESPACE
+}  // namespace PixelRows
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace PixelRows {
+
+HWY_EXPORT(LookupBytes);
+HWY_EXPORT(LookupChannels);
+HWY_EXPORT(GreyRow);
+HWY_EXPORT(InvertBytes);
+HWY_EXPORT(ChosenTarget);
+
+void LookupBytes(const BYTE* src, BYTE* dst, std::size_t n, const BYTE* table) {
+  HWY_DYNAMIC_DISPATCH(LookupBytes)(src, dst, n, table);
+}
+void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, const BYTE* tableG,
+                    const BYTE* tableR) {
+  HWY_DYNAMIC_DISPATCH(LookupChannels)(src, dst, width, tableB, tableG, tableR);
+}
+void GreyRow(BYTE* row, int width, bool dim) { HWY_DYNAMIC_DISPATCH(GreyRow)(row, width, dim); }
+void InvertBytes(BYTE* bytes, std::size_t n) { HWY_DYNAMIC_DISPATCH(InvertBytes)(bytes, n); }
+const char* ChosenTarget() { return HWY_DYNAMIC_DISPATCH(ChosenTarget)(); }
+
+}  // namespace PixelRows
+#endif

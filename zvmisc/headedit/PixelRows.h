@@ -1,0 +1,31 @@
+// The vector row loops of the picture engine, dispatched at run time to the widest
+// instruction set the machine has (Highway: the portable baseline, SSSE3, SSE4, AVX2,
+// AVX-512, AVX-512 with byte permutes). Every lane computes what the scalar kernel
+// computes for that byte or pixel, with the same operations in the same order and
+// precision, so the results are the same whichever set runs; only the order across
+// pixels changes. Rows are 24-bit pixels, bytes B, G, R. UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "com/Types.h"
+
+namespace PixelRows {
+
+// dst[i] = table[src[i]] for n bytes; src and dst may be the same.
+void LookupBytes(const BYTE* src, BYTE* dst, std::size_t n, const BYTE* table);
+// width pixels: B through tableB, G through tableG, R through tableR; src and dst may be
+// the same.
+void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, const BYTE* tableG,
+                    const BYTE* tableR);
+// Each pixel becomes grey = (R * 19595 + G * 38470 + B * 7471) >> 16 in all three bytes,
+// or trunc(grey * 0.9) when dim.
+void GreyRow(BYTE* row, int width, bool dim);
+// Each of n bytes becomes 255 - byte.
+void InvertBytes(BYTE* bytes, std::size_t n);
+
+// The name of the instruction set the dispatch chose ("AVX3_DL", "EMU128", ...).
+const char* ChosenTarget();
+
+}  // namespace PixelRows

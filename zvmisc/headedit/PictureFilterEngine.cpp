@@ -91,6 +91,11 @@ CPictureFilterEngine::~CPictureFilterEngine() {
     delete mask;
     mask = nullptr;
   }
+  for (auto& sizes : m_resampled)
+    for (Resampled& r : sizes) {
+      delete r.picture;
+      r.picture = nullptr;
+    }
   if (m_mounted) FS::RemoveFileSystem(kMountPrefix);
 }
 
@@ -138,9 +143,29 @@ bool CPictureFilterEngine::LoadMasks(std::initializer_list<int> slots) {
   return true;
 }
 
-bool CPictureFilterEngine::ResampleMask(int slot, LONG width, LONG height, CxImage* out) {
-  if (!m_masks[slot]) return false;
-  return m_masks[slot]->Resample(width, height, 0, out) && out->IsValid();
+CxImage* CPictureFilterEngine::ResampledMask(int slot, LONG width, LONG height) {
+  if (!m_masks[slot]) return nullptr;
+  Resampled* sizes = m_resampled[slot];
+  int found = 0;
+  while (found < kSizesPerSlot && !(sizes[found].picture && sizes[found].width == width && sizes[found].height == height))
+    ++found;
+  if (found == kSizesPerSlot) {
+    // A new size takes the place of the least recently used one.
+    found = kSizesPerSlot - 1;
+    CxImage* out = new (std::nothrow) CxImage();
+    if (!out) return nullptr;
+    if (!m_masks[slot]->Resample(width, height, 0, out) || !out->IsValid()) {
+      delete out;
+      return nullptr;
+    }
+    delete sizes[found].picture;
+    sizes[found] = Resampled{width, height, out};
+  }
+  // The one used now moves to the front.
+  const Resampled used = sizes[found];
+  for (int i = found; i > 0; --i) sizes[i] = sizes[i - 1];
+  sizes[0] = used;
+  return used.picture;
 }
 
 bool CPictureFilterEngine::ApplyFilter(CxImage* picture, int index) {
@@ -156,11 +181,11 @@ bool CPictureFilterEngine::ApplyFilter(CxImage* picture, int index) {
 bool CPictureFilterEngine::RunFilter(CxImage* picture, int index) {
   const LONG w = picture->GetWidth(), h = picture->GetHeight();
   CPictureHelper& hp = m_helper;
-  // Masks resampled to the picture's size, by slot; destroyed when the call returns.
-  CxImage m[kMaskSlots];
+  // Masks resampled to the picture's size, by slot (the engine's own: only read here).
+  CxImage* m[kMaskSlots] = {};
   auto prepare = [&](std::initializer_list<int> slots) {
     for (int slot : slots)
-      if (!ResampleMask(slot, w, h, &m[slot])) return false;
+      if (!(m[slot] = ResampledMask(slot, w, h))) return false;
     return true;
   };
   switch (index) {
@@ -168,7 +193,7 @@ bool CPictureFilterEngine::RunFilter(CxImage* picture, int index) {
       if (!LoadMasks({0})) return false;
       PixelKernels::GreyDim(picture);
       if (!prepare({0})) return false;
-      hp.BlendWithMask(picture, &m[0], 1.0);
+      hp.BlendWithMask(picture, m[0], 1.0);
       return true;
     case 1: {
       CxImage copy(*picture, true, true, true);
@@ -183,42 +208,42 @@ bool CPictureFilterEngine::RunFilter(CxImage* picture, int index) {
       ToneStep(picture, 10, 15, -75, true);
       if (!prepare({1, 2})) return false;
       hp.OverlayColor(picture, 171, 156, 128, 0.6);
-      hp.ShadeWithMask(picture, &m[1]);
-      hp.TintWithMask(picture, &m[2], 24, 21, 12);
+      hp.ShadeWithMask(picture, m[1]);
+      hp.TintWithMask(picture, m[2], 24, 21, 12);
       return true;
     case 4:
       if (!LoadMasks({3, 4}) || !prepare({3, 4})) return false;
-      hp.BlendWithMask(picture, &m[3], 1.0);
+      hp.BlendWithMask(picture, m[3], 1.0);
       PixelKernels::ColorBalance(picture->GetBits(0), w, h, 3, 0, 20, 20, -50, false);
-      hp.BlendWithMask(picture, &m[4], 1.0);
+      hp.BlendWithMask(picture, m[4], 1.0);
       return true;
     case 5:
       if (!LoadMasks({5, 6, 7}) || !prepare({5, 6, 7})) return false;
-      hp.OverlayWithMask(picture, &m[5], 0.5);
-      hp.OverlayWithMask(picture, &m[6], 0.5);
-      hp.OverlayColorByMask(picture, 255, 254, 232, &m[7]);
+      hp.OverlayWithMask(picture, m[5], 0.5);
+      hp.OverlayWithMask(picture, m[6], 0.5);
+      hp.OverlayColorByMask(picture, 255, 254, 232, m[7]);
       return true;
     case 6:
       if (!LoadMasks({8, 9}) || !prepare({8, 9})) return false;
       hp.ExclusionColor(picture, 0, 0, 231, 0.2);
       TableStep(picture, -5, 125);
-      hp.SoftLightWithMask(picture, &m[8], 0.5);
-      hp.ShadeWithMask(picture, &m[9]);
+      hp.SoftLightWithMask(picture, m[8], 0.5);
+      hp.ShadeWithMask(picture, m[9]);
       return true;
     case 7:
       if (!LoadMasks({10, 11}) || !prepare({10, 11})) return false;
-      hp.NormalWithMask(picture, &m[10], 0.3);
-      hp.BlendWithMask(picture, &m[11], 1.0);
+      hp.NormalWithMask(picture, m[10], 0.3);
+      hp.BlendWithMask(picture, m[11], 1.0);
       return true;
     case 8:
       if (!LoadMasks({12, 13}) || !prepare({12, 13})) return false;
-      hp.BlendWithMask(picture, &m[12], 0.8);
-      hp.BlendWithMask(picture, &m[13], 1.0);
+      hp.BlendWithMask(picture, m[12], 0.8);
+      hp.BlendWithMask(picture, m[13], 1.0);
       return true;
     case 9:
       if (!LoadMasks({14}) || !prepare({14})) return false;
       hp.ExclusionColor(picture, 0, 27, 72, 1.0);
-      hp.OverlayWithMask(picture, &m[14], 0.25);
+      hp.OverlayWithMask(picture, m[14], 0.25);
       TableStep(picture, -5, 115);
       return true;
     case 10:
@@ -227,25 +252,25 @@ bool CPictureFilterEngine::RunFilter(CxImage* picture, int index) {
       hp.ExclusionColor(picture, 0, 54, 99, 0.5);
       hp.OverlayColor(picture, 0, 54, 99, 0.3);
       ToneStep(picture, 0, 10, 0, false);
-      hp.WhitenWithMask(picture, &m[15]);
+      hp.WhitenWithMask(picture, m[15]);
       return true;
     case 11:
       if (!LoadMasks({16}) || !prepare({16})) return false;
       ClassicLomoCurves(picture);
-      hp.MultiplyWithMask(picture, &m[16], 1.0);
+      hp.MultiplyWithMask(picture, m[16], 1.0);
       return true;
     case 12:
       if (!LoadMasks({17}) || !prepare({17})) return false;
       ToneStep(picture, 10, 10, 10, true);
       hp.ValueFromColor(picture, 142, 62, 0, 0.2);
-      hp.BlendWithMask(picture, &m[17], 1.0);
+      hp.BlendWithMask(picture, m[17], 1.0);
       return true;
     case 13:
       if (!LoadMasks({18}) || !prepare({18})) return false;
       TableStep(picture, -10, 115);
-      hp.SoftLightWithMask(picture, &m[18], 1.0);
-      hp.OverlayWithMask(picture, &m[18], 0.3);
-      hp.BlendWithMask(picture, &m[18], 0.3);
+      hp.SoftLightWithMask(picture, m[18], 1.0);
+      hp.OverlayWithMask(picture, m[18], 0.3);
+      hp.BlendWithMask(picture, m[18], 0.3);
       return true;
     case 14: {
       if (!LoadMasks({19, 20, 21}) || !prepare({19, 20})) return false;
@@ -254,40 +279,43 @@ bool CPictureFilterEngine::RunFilter(CxImage* picture, int index) {
       const double s = static_cast<double>(w) / postmark->GetWidth();
       const LONG pw = static_cast<LONG>(2 * postmark->GetWidth() * s / 3);
       const LONG ph = static_cast<LONG>(2 * postmark->GetHeight() * s / 3);
-      if (!ResampleMask(21, pw, ph, &m[21])) return false;
+      if (!(m[21] = ResampledMask(21, pw, ph))) return false;
       ToneStep(picture, 5, 20, 0, false);
-      hp.MultiplyWithMask(picture, &m[19], 1.0);
-      hp.WhitenWithMask(picture, &m[20]);
-      hp.MultiplyWithMaskTurned(picture, &m[21], 1.0);
+      hp.MultiplyWithMask(picture, m[19], 1.0);
+      hp.WhitenWithMask(picture, m[20]);
+      hp.MultiplyWithMaskTurned(picture, m[21], 1.0);
       return true;
     }
     case 15:
       if (!LoadMasks({22, 23}) || !prepare({22, 23})) return false;
       hp.ExclusionColor(picture, 95, 57, 135, 0.3);
       TableStep(picture, 0, 110);
-      hp.MixThroughMask(picture, &m[22], &m[23]);
+      hp.MixThroughMask(picture, m[22], m[23]);
       return true;
     case 16:
       if (!LoadMasks({24}) || !prepare({24})) return false;
-      hp.BlendWithMask(picture, &m[24], 1.0);
+      hp.BlendWithMask(picture, m[24], 1.0);
       return true;
-    case 17:
+    case 17: {
       if (!LoadMasks({25}) || !prepare({25})) return false;
-      // Roles swapped: the mask is changed with the picture as the blend source.
-      hp.BlendWithMask(&m[25], picture, 0.7);
-      return m[25].Crop(0, 0, w, h, picture) && picture->IsValid();
+      // Roles swapped: a copy of the mask is changed with the picture as the blend source.
+      CxImage blended(*m[25], true, true, true);
+      if (!blended.IsValid()) return false;
+      hp.BlendWithMask(&blended, picture, 0.7);
+      return blended.Crop(0, 0, w, h, picture) && picture->IsValid();
+    }
     case 18:
       if (!LoadMasks({26}) || !prepare({26})) return false;
       TableStep(picture, 10, 110);
-      hp.DarkenWithMask(picture, &m[26], 0.6);
-      hp.OverlayWithMask(picture, &m[26], 0.6);
+      hp.DarkenWithMask(picture, m[26], 0.6);
+      hp.OverlayWithMask(picture, m[26], 0.6);
       return true;
     case 19:
       if (!LoadMasks({27}) || !prepare({27})) return false;
       hp.LightenColor(picture, 78, 46, 86, 0.4);
       hp.ExclusionColor(picture, 85, 48, 104, 0.2);
       ToneStep(picture, 5, 20, 0, false);
-      hp.SoftLightWithMask(picture, &m[27], 0.4);
+      hp.SoftLightWithMask(picture, m[27], 0.4);
       ToneStep(picture, 0, 0, 99, true);
       return true;
     case 20: {
@@ -299,8 +327,8 @@ bool CPictureFilterEngine::RunFilter(CxImage* picture, int index) {
       PixelKernels::Invert(d.GetBits(0), Width(&d), Height(&d), Stride(&d));
       PixelKernels::GaussianBlur(d.GetBits(0), Width(&d), Height(&d), Stride(&d), 3, 0);
       hp.ColorDodgeGrey(picture, &d, 0.9);
-      hp.ColorBurnGrey(picture, &m[28], 0.9);
-      hp.ScreenGrey(picture, &m[29], 0.9);
+      hp.ColorBurnGrey(picture, m[28], 0.9);
+      hp.ScreenGrey(picture, m[29], 0.9);
       PixelKernels::SquareLevels(picture->GetBits(0), w, h, Stride(picture));
       return true;
     }

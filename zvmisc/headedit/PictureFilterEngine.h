@@ -3,8 +3,11 @@
 // Most filters blend the picture with mask pictures from the filter package
 // ("GlobalDataMisc:\FilterResDownload.zip"), which the engine mounts read-only as
 // "ZelvoZipStorage:" for its whole life. A mask is decoded the first time a filter needs
-// it and kept until the engine goes; each filter call resamples the masks it uses to the
-// picture's size into temporaries, so the cached masks never change. UI thread only.
+// it and kept until the engine goes. Beside each decoded mask the engine keeps its
+// resamplings to the last few picture sizes it was asked for (the strip's 48 x 48
+// thumbnails, the preview, the result), so a filter resamples a mask only for a size it
+// has not seen lately; neither the decoded nor the resampled masks ever change. UI
+// thread only.
 #pragma once
 
 #include <string_view>
@@ -57,13 +60,22 @@ class CPictureFilterEngine {
   bool IsMounted() const { return m_mounted; }
 
  private:
+  // Resamplings kept per slot, the most recently used first.
+  static constexpr int kSizesPerSlot = 3;
+  struct Resampled {
+    LONG width = 0, height = 0;
+    CxImage* picture = nullptr;
+  };
+
   bool LoadFilterMask(int slot, const CRZStringW& path);
   bool LoadMasks(std::initializer_list<int> slots);
-  // The cached mask of slot resampled to width x height into out.
-  bool ResampleMask(int slot, LONG width, LONG height, CxImage* out);
+  // The cached mask of slot resampled to width x height (kept by the engine), or null
+  // when the resampling fails.
+  CxImage* ResampledMask(int slot, LONG width, LONG height);
   bool RunFilter(CxImage* picture, int index);
 
   CxImage* m_masks[kMaskSlots];
+  Resampled m_resampled[kMaskSlots][kSizesPerSlot];
   CPictureHelper m_helper;
   bool m_mounted = false;
 };

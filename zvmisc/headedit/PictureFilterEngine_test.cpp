@@ -9,6 +9,7 @@
 #include <string>
 
 #include "headedit/PictureHelper.h"
+#include "headedit/PixelKernels.h"
 #include "host/TempFolder.h"
 #include "standin/Journal.h"
 #include "trellis/ZipFileSystem.h"
@@ -145,6 +146,36 @@ TEST_F(FilterEngineTest, MasksAreLoadedOnceAndOutliveThePackage) {
   CxImage expected = Sample(30, 30);
   CPictureHelper().BlendWithMask(&expected, &mask, 1.0);
   EXPECT_EQ(Bytes(first), Bytes(expected));
+}
+
+TEST_F(FilterEngineTest, KeptResamplingsGiveTheFreshlyResampledResult) {
+  // Masks of varied content, pictures of more sizes than the engine keeps per mask, and
+  // filter 17, which blends into (a copy of) its mask: every call gives the recipe's
+  // result with the mask freshly resampled.
+  std::map<int, std::vector<std::uint8_t>> masks;
+  CxImage pattern = Sample(40, 24);
+  CxMemFile file;
+  pattern.Encode(&file, CXIMAGE_FORMAT_JPG);
+  for (int slot : {0, 25}) masks[slot] = file.Data();
+  WritePackage(90, masks);
+  CPictureFilterEngine engine(PackageName());
+  for (int index : {17, 0}) {
+    for (DWORD size : {30u, 48u, 30u, 20u, 25u, 33u, 30u, 48u}) {
+      CxImage kept = Sample(size, size), fresh = Sample(size, size);
+      ASSERT_TRUE(engine.ApplyFilter(&kept, index));
+      CxImage mask;
+      ASSERT_TRUE(mask.Decode(masks[0].data(), static_cast<DWORD>(masks[0].size()), 0));
+      ASSERT_TRUE(mask.Resample(size, size, 0));
+      if (index == 17) {
+        CPictureHelper().BlendWithMask(&mask, &fresh, 0.7);
+        fresh = mask;
+      } else {
+        PixelKernels::GreyDim(&fresh);
+        CPictureHelper().BlendWithMask(&fresh, &mask, 1.0);
+      }
+      EXPECT_EQ(Bytes(kept), Bytes(fresh)) << "filter " << index << " size " << size;
+    }
+  }
 }
 
 TEST_F(FilterEngineTest, EveryFilterRunsAtThumbnailSize) {

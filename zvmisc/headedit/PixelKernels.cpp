@@ -647,30 +647,11 @@ int OilPaint(CxImage* picture, int radius, int step) {
       if (bins[b] > bins[top]) top = b;
     return static_cast<BYTE>(top * 8);
   };
-  for (int y = 0; y < h; ++y) {
-    BYTE* d = out.data() + static_cast<std::ptrdiff_t>(y) * stride;
-    if (step == 1) {
-      // Sliding histogram along the row: add the entering column, drop the leaving one.
-      std::fill(hist.begin(), hist.end(), 0);
-      const int ylo = std::max(y - radius, 0), yhi = std::min(y + radius, h - 1);
-      auto column = [&](int x, int delta) {
-        if (x < 0 || x >= w) return;
-        for (int yy = ylo; yy <= yhi; ++yy) {
-          const BYTE* p = bits + static_cast<std::ptrdiff_t>(yy) * stride + 3 * x;
-          hist[p[0] >> 3] += delta;
-          hist[32 + (p[1] >> 3)] += delta;
-          hist[64 + (p[2] >> 3)] += delta;
-        }
-      };
-      for (int x = -radius; x <= radius; ++x) column(x, 1);
-      for (int x = 0; x < w; ++x) {
-        d[3 * x] = best(hist.data());
-        d[3 * x + 1] = best(hist.data() + 32);
-        d[3 * x + 2] = best(hist.data() + 64);
-        column(x - radius, -1);
-        column(x + radius + 1, 1);
-      }
-    } else {
+  if (step == 1 && radius <= PixelRows::kOilPaintMaxRadius) {
+    PixelRows::OilPaint(bits, out.data(), w, h, stride, radius);
+  } else {
+    for (int y = 0; y < h; ++y) {
+      BYTE* d = out.data() + static_cast<std::ptrdiff_t>(y) * stride;
       for (int x = 0; x < w; ++x) {
         std::fill(hist.begin(), hist.end(), 0);
         for (int yy = y - radius; yy <= y + radius; yy += step) {

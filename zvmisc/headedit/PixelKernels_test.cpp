@@ -414,6 +414,23 @@ void BoxBlurRect(BYTE* bits, int width, int height, int stride, int size, int le
   BoxColumns(copy.data(), bits, height, stride, radius, 3 * left, 3 * right, top, bottom);
 }
 
+// Oil paint as stated: per pixel and channel, the commonest bin of the window cut by the
+// edges, the lowest bin on a tie.
+void OilPaint(const BYTE* src, BYTE* dst, int width, int height, int stride, int radius) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int bins[32] = {};
+        for (int yy = std::max(y - radius, 0); yy <= std::min(y + radius, height - 1); ++yy)
+          for (int xx = std::max(x - radius, 0); xx <= std::min(x + radius, width - 1); ++xx)
+            ++bins[src[yy * stride + 3 * xx + c] >> 3];
+        int top = 0;
+        for (int b = 1; b < 32; ++b)
+          if (bins[b] > bins[top]) top = b;
+        dst[y * stride + 3 * x + c] = static_cast<BYTE>(top * 8);
+      }
+}
+
 }  // namespace reference
 
 // A buffer of random bytes (padding included, so a kernel writing the padding shows).
@@ -492,6 +509,28 @@ TEST(KernelEquivalence, TablesGreyInvertMatchThePlainLoops) {
     reference::GreyDim(plain.data(), width, height, width * 3);
     PixelKernels::GreyDim(&img);
     EXPECT_EQ(Bytes(img), plain) << "grey dim width " << width;
+  }
+}
+
+TEST(KernelEquivalence, OilPaintMatchesThePerPixelHistograms) {
+  struct Case {
+    int width, height, radius;
+    BYTE keep;  // bits of each byte kept: few bins make many ties
+  };
+  const Case cases[] = {{61, 53, 3, 0xFF}, {61, 53, 3, 0x98}, {50, 50, 0, 0xFF},
+                        {57, 64, 1, 0x18}, {50, 77, 22, 0xF8}, {120, 50, 22, 0x88}};
+  std::uint32_t seed = 3;
+  for (const Case& c : cases) {
+    const int stride = StrideOf(c.width);
+    std::vector<BYTE> input = RandomBuffer(stride, c.height, seed++);
+    for (BYTE& b : input) b &= c.keep;
+    CxImage img(c.width, c.height, 24);
+    std::memcpy(img.GetBits(0), input.data(), input.size());
+    std::vector<BYTE> plain(input);
+    reference::OilPaint(input.data(), plain.data(), c.width, c.height, stride, c.radius);
+    ASSERT_EQ(PixelKernels::OilPaint(&img, c.radius, 1), 1);
+    const std::vector<BYTE> fast(img.GetBits(0), img.GetBits(0) + input.size());
+    EXPECT_EQ(fast, plain) << c.width << "x" << c.height << " radius " << c.radius << " keep " << int(c.keep);
   }
 }
 

@@ -3,7 +3,9 @@
 // the end pick the best set the machine has.
 #include "headedit/PixelRows.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "headedit/PixelRows.cpp"
@@ -119,6 +121,58 @@ void InvertBytes(BYTE* bytes, std::size_t n) {
   for (; i < n; ++i) bytes[i] = static_cast<BYTE>(255 - bytes[i]);
 }
 
+// Running histograms: per column and channel the 32 bin counts of the rows in the
+// window (one row leaves and one enters per picture row), and per channel their sum over
+// the window's columns (one column leaves and one enters per pixel). The mode is one
+// maximum over keys count << 5 | (31 - bin): the higher count wins, and on a tie the
+// lower bin.
+void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius) {
+  const hn::ScalableTag<std::uint16_t> d;
+  const int lanes = static_cast<int>(hn::Lanes(d));  // 32 at most on every target
+  const int chunks = 32 / lanes;
+  std::vector<std::uint16_t> columns(static_cast<std::size_t>(width) * 3 * 32, 0);
+  auto column = [&](int x, int c) { return columns.data() + (static_cast<std::size_t>(x) * 3 + c) * 32; };
+  auto addRow = [&](int y, int delta) {
+    const BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, p += 3)
+      for (int c = 0; c < 3; ++c) column(x, c)[p[c] >> 3] = static_cast<std::uint16_t>(column(x, c)[p[c] >> 3] + delta);
+  };
+  // Lane i of chunk k holds bin k * lanes + i.
+  HWY_ALIGN std::uint16_t reverse[32];
+  for (int b = 0; b < 32; ++b) reverse[b] = static_cast<std::uint16_t>(31 - b);
+  HWY_ALIGN std::uint16_t window[3][32];
+  for (int y = 0; y <= std::min(radius, height - 1); ++y) addRow(y, 1);
+  for (int y = 0; y < height; ++y) {
+    if (y > 0) {
+      if (y - radius - 1 >= 0) addRow(y - radius - 1, -1);
+      if (y + radius < height) addRow(y + radius, 1);
+    }
+    for (int c = 0; c < 3; ++c) {
+      std::fill_n(window[c], 32, std::uint16_t{0});
+      for (int x = 0; x <= std::min(radius, width - 1); ++x)
+        for (int b = 0; b < 32; ++b) window[c][b] = static_cast<std::uint16_t>(window[c][b] + column(x, c)[b]);
+    }
+    BYTE* o = out + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      const int enter = x + radius + 1, leave = x - radius;
+      for (int c = 0; c < 3; ++c) {
+        auto best = hn::Zero(d);
+        for (int k = 0; k < chunks; ++k) {
+          const auto counts = hn::Load(d, window[c] + k * lanes);
+          const auto keys = hn::Or(hn::ShiftLeft<5>(counts), hn::Load(d, reverse + k * lanes));
+          best = hn::Max(best, keys);
+          auto next = counts;
+          if (enter < width) next = hn::Add(next, hn::LoadU(d, column(enter, c) + k * lanes));
+          if (leave >= 0) next = hn::Sub(next, hn::LoadU(d, column(leave, c) + k * lanes));
+          hn::Store(next, d, window[c] + k * lanes);
+        }
+        const unsigned key = hn::GetLane(hn::MaxOfLanes(d, best));
+        o[3 * x + c] = static_cast<BYTE>((31 - (key & 31)) * 8);
+      }
+    }
+  }
+}
+
 const char* ChosenTarget() { return hwy::TargetName(HWY_TARGET); }
 
 }  // namespace HWY_NAMESPACE
@@ -132,6 +186,7 @@ HWY_EXPORT(LookupBytes);
 HWY_EXPORT(LookupChannels);
 HWY_EXPORT(GreyRow);
 HWY_EXPORT(InvertBytes);
+HWY_EXPORT(OilPaint);
 HWY_EXPORT(ChosenTarget);
 
 void LookupBytes(const BYTE* src, BYTE* dst, std::size_t n, const BYTE* table) {
@@ -143,6 +198,9 @@ void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, c
 }
 void GreyRow(BYTE* row, int width, bool dim) { HWY_DYNAMIC_DISPATCH(GreyRow)(row, width, dim); }
 void InvertBytes(BYTE* bytes, std::size_t n) { HWY_DYNAMIC_DISPATCH(InvertBytes)(bytes, n); }
+void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius) {
+  HWY_DYNAMIC_DISPATCH(OilPaint)(bits, out, width, height, stride, radius);
+}
 const char* ChosenTarget() { return HWY_DYNAMIC_DISPATCH(ChosenTarget)(); }
 
 }  // namespace PixelRows

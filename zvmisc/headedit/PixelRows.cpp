@@ -121,54 +121,86 @@ void InvertBytes(BYTE* bytes, std::size_t n) {
   for (; i < n; ++i) bytes[i] = static_cast<BYTE>(255 - bytes[i]);
 }
 
+// The largest lane of a vector of 16-bit keys.
+template <class D, class V>
+unsigned LargestKey(D d, V v) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSE4
+  // Halve down to 128 bits, then one "minimum and its position" over the complements.
+  const hn::Full128<std::uint16_t> d128;
+  hn::Vec<decltype(d128)> v128;
+  if constexpr (hn::MaxLanes(d) == 32) {
+    const auto half = hn::Max(hn::LowerHalf(v), hn::UpperHalf(hn::Half<D>(), v));
+    v128 = hn::Max(hn::LowerHalf(half), hn::UpperHalf(hn::Half<hn::Half<D>>(), half));
+  } else if constexpr (hn::MaxLanes(d) == 16) {
+    v128 = hn::Max(hn::LowerHalf(v), hn::UpperHalf(hn::Half<D>(), v));
+  } else {
+    v128 = v;
+  }
+  return 0xFFFFu - static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(hn::Not(v128).raw)) & 0xFFFF);
+#else
+  return hn::GetLane(hn::MaxOfLanes(d, v));
+#endif
+}
+
 // Running histograms: per column and channel the 32 bin counts of the rows in the
 // window (one row leaves and one enters per picture row), and per channel their sum over
-// the window's columns (one column leaves and one enters per pixel). The mode is one
-// maximum over keys count << 5 | (31 - bin): the higher count wins, and on a tie the
-// lower bin.
+// the window's columns (one column leaves and one enters per pixel), held in registers.
+// The mode is one maximum over keys count << 5 | (31 - bin): the higher count wins, and
+// on a tie the lower bin.
 void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius) {
-  const hn::ScalableTag<std::uint16_t> d;
-  const int lanes = static_cast<int>(hn::Lanes(d));  // 32 at most on every target
-  const int chunks = 32 / lanes;
-  std::vector<std::uint16_t> columns(static_cast<std::size_t>(width) * 3 * 32, 0);
+  using D = hn::ScalableTag<std::uint16_t>;
+  const D d;
+  constexpr int kLanes = static_cast<int>(hn::MaxLanes(D()));  // 32 at most on every target
+  constexpr int kChunks = 32 / kLanes;
+  static_assert(kChunks * kLanes == 32, "bins split into whole vectors");
+  // Column counts are at most 2 * radius + 1 and fit a byte (half the memory to stream).
+  const hn::Rebind<std::uint8_t, D> d8;
+  std::vector<std::uint8_t> columns(static_cast<std::size_t>(width) * 3 * 32, 0);
   auto column = [&](int x, int c) { return columns.data() + (static_cast<std::size_t>(x) * 3 + c) * 32; };
   auto addRow = [&](int y, int delta) {
     const BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x, p += 3)
-      for (int c = 0; c < 3; ++c) column(x, c)[p[c] >> 3] = static_cast<std::uint16_t>(column(x, c)[p[c] >> 3] + delta);
+    std::uint8_t* col = columns.data();
+    for (int x = 0; x < width; ++x, p += 3, col += 96) {
+      col[p[0] >> 3] = static_cast<std::uint8_t>(col[p[0] >> 3] + delta);
+      col[32 + (p[1] >> 3)] = static_cast<std::uint8_t>(col[32 + (p[1] >> 3)] + delta);
+      col[64 + (p[2] >> 3)] = static_cast<std::uint8_t>(col[64 + (p[2] >> 3)] + delta);
+    }
   };
-  // Lane i of chunk k holds bin k * lanes + i.
+  auto counts = [&](int x, int c, int k) { return hn::PromoteTo(d, hn::LoadU(d8, column(x, c) + k * kLanes)); };
+  // Lane i of chunk k holds bin k * kLanes + i.
   HWY_ALIGN std::uint16_t reverse[32];
   for (int b = 0; b < 32; ++b) reverse[b] = static_cast<std::uint16_t>(31 - b);
-  HWY_ALIGN std::uint16_t window[3][32];
+  hn::Vec<D> order[kChunks];
+  for (int k = 0; k < kChunks; ++k) order[k] = hn::Load(d, reverse + k * kLanes);
   for (int y = 0; y <= std::min(radius, height - 1); ++y) addRow(y, 1);
   for (int y = 0; y < height; ++y) {
     if (y > 0) {
       if (y - radius - 1 >= 0) addRow(y - radius - 1, -1);
       if (y + radius < height) addRow(y + radius, 1);
     }
-    for (int c = 0; c < 3; ++c) {
-      std::fill_n(window[c], 32, std::uint16_t{0});
-      for (int x = 0; x <= std::min(radius, width - 1); ++x)
-        for (int b = 0; b < 32; ++b) window[c][b] = static_cast<std::uint16_t>(window[c][b] + column(x, c)[b]);
-    }
+    hn::Vec<D> window[3][kChunks];
+    for (int c = 0; c < 3; ++c)
+      for (int k = 0; k < kChunks; ++k) {
+        window[c][k] = hn::Zero(d);
+        for (int x = 0; x <= std::min(radius, width - 1); ++x)
+          window[c][k] = hn::Add(window[c][k], counts(x, c, k));
+      }
     BYTE* o = out + static_cast<std::ptrdiff_t>(y) * stride;
     for (int x = 0; x < width; ++x) {
-      const int enter = x + radius + 1, leave = x - radius;
       for (int c = 0; c < 3; ++c) {
-        auto best = hn::Zero(d);
-        for (int k = 0; k < chunks; ++k) {
-          const auto counts = hn::Load(d, window[c] + k * lanes);
-          const auto keys = hn::Or(hn::ShiftLeft<5>(counts), hn::Load(d, reverse + k * lanes));
-          best = hn::Max(best, keys);
-          auto next = counts;
-          if (enter < width) next = hn::Add(next, hn::LoadU(d, column(enter, c) + k * lanes));
-          if (leave >= 0) next = hn::Sub(next, hn::LoadU(d, column(leave, c) + k * lanes));
-          hn::Store(next, d, window[c] + k * lanes);
-        }
-        const unsigned key = hn::GetLane(hn::MaxOfLanes(d, best));
-        o[3 * x + c] = static_cast<BYTE>((31 - (key & 31)) * 8);
+        auto best = hn::Or(hn::ShiftLeft<5>(window[c][0]), order[0]);
+        for (int k = 1; k < kChunks; ++k) best = hn::Max(best, hn::Or(hn::ShiftLeft<5>(window[c][k]), order[k]));
+        o[3 * x + c] = static_cast<BYTE>((31 - (LargestKey(d, best) & 31)) * 8);
       }
+      const int enter = x + radius + 1, leave = x - radius;
+      if (enter < width)
+        for (int c = 0; c < 3; ++c)
+          for (int k = 0; k < kChunks; ++k)
+            window[c][k] = hn::Add(window[c][k], counts(enter, c, k));
+      if (leave >= 0)
+        for (int c = 0; c < 3; ++c)
+          for (int k = 0; k < kChunks; ++k)
+            window[c][k] = hn::Sub(window[c][k], counts(leave, c, k));
     }
   }
 }

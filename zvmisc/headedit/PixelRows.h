@@ -27,7 +27,7 @@ void InvertBytes(BYTE* bytes, std::size_t n);
 
 // Oil paint with step 1: out gets, per pixel and channel, 8 x the commonest of the 32
 // bins (value >> 3) over the (2 radius + 1)^2 window cut by the picture's edges, the
-// lowest bin on a tie. radius 0..22 (the window's counts then fit the bin keys).
+// lowest bin on a tie. radius 0..22 (the counts then fit the bin keys).
 constexpr int kOilPaintMaxRadius = 22;
 void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius);
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <cstddef>
 #include <memory>
 #include <new>
 
 #include "canvex/Gdi.h"
 #include "headedit/PixelKernels.h"
+#include "headedit/PixelRows.h"
 #include "ximage/XImage.h"
 
 namespace {
@@ -29,13 +32,67 @@ bool SameShape(const CxImage* a, const CxImage* b) {
 }
 
 // A mask blend's result depends only on the picture byte and the mask byte (and the
-// blend's fixed parameters), so a large picture is blended through a table of all 65536
-// results, filled by the very same expression: identical bytes, one lookup per byte.
-// Small pictures, or a table that cannot be allocated, evaluate the expression directly.
+// blend's fixed parameters), so a picture is blended through a table of all 65536
+// results, filled by the very same expression: identical bytes, one gathered lookup per
+// byte. The filters run the same blends with the same strengths over and over, so the
+// tables are kept for the process, the most recently used kKeptTables of them (at most
+// about 2 MB). A small picture with no kept table, or a table that cannot be allocated,
+// evaluates the expression directly.
 constexpr std::size_t kPairTableSize = 256 * 256;
 constexpr std::size_t kPairTableMinBytes = 32 * 1024;
+constexpr std::size_t kKeptTables = 32;
 
-using PairTable = std::unique_ptr<BYTE[]>;
+// Which expression a table holds, with the parameters it was filled for.
+enum class Blend { kScreen, kOverlay, kSoftLight, kMultiply, kNormal, kDarken, kShade, kTint, kWhiten, kDodge, kBurn,
+                   kOverlayColorByMask };
+struct PairKey {
+  Blend blend;
+  double s = 0;
+  DWORD colour = 0;
+  bool operator==(const PairKey& o) const {
+    return blend == o.blend && std::memcmp(&s, &o.s, sizeof s) == 0 && colour == o.colour;
+  }
+};
+
+DWORD Rgb(BYTE r, BYTE g, BYTE b) { return (DWORD(r) << 16) | (DWORD(g) << 8) | b; }
+
+// The kept tables, most recently used first (UI thread only, like every blend).
+class PairTables {
+ public:
+  const BYTE* Find(const PairKey& key) {
+    for (std::size_t i = 0; i < m_kept.size(); ++i) {
+      if (!(m_kept[i].key == key)) continue;
+      std::rotate(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(i),
+                  m_kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return m_kept.front().table.get();
+    }
+    return nullptr;
+  }
+  // A new table of `channels` consecutive pair tables (and the gathers' spare bytes),
+  // filled by fill(table), kept in place of the least recently used; null without memory.
+  template <class Fill>
+  const BYTE* Add(const PairKey& key, int channels, const Fill& fill) {
+    std::unique_ptr<BYTE[]> table(new (std::nothrow) BYTE[kPairTableSize * (channels - 1) + PixelRows::kPairTableBytes]);
+    if (!table) return nullptr;
+    std::memset(table.get() + kPairTableSize * channels, 0, PixelRows::kPairTableBytes - kPairTableSize);
+    fill(table.get());
+    if (m_kept.size() == kKeptTables) m_kept.pop_back();
+    m_kept.insert(m_kept.begin(), Kept{key, std::move(table)});
+    return m_kept.front().table.get();
+  }
+
+ private:
+  struct Kept {
+    PairKey key;
+    std::unique_ptr<BYTE[]> table;
+  };
+  std::vector<Kept> m_kept;
+};
+
+PairTables& Tables() {
+  static PairTables tables;
+  return tables;
+}
 
 // table[p << 8 | m] = fn(p, m); the inner loop runs over m so that it vectorises.
 template <class Fn>
@@ -46,43 +103,35 @@ ZV_VECTOR_CLONES void FillPairTable(BYTE* table, const Fn& fn) {
   }
 }
 
-// A filled table for a picture of `bytes` colour bytes, or null to evaluate directly.
-template <class Fn>
-PairTable PairTableFor(std::size_t bytes, const Fn& fn) {
-  if (bytes < kPairTableMinBytes) return nullptr;
-  PairTable table(new (std::nothrow) BYTE[kPairTableSize]);
-  if (table) FillPairTable(table.get(), fn);
-  return table;
-}
-
 std::size_t ColourBytes(const CxImage* picture) {
   return static_cast<std::size_t>(picture->GetWidth()) * 3 * picture->GetHeight();
 }
 
-// The direct evaluation, for blends simple enough to vectorise (faster than a lookup).
-template <class Fn>
-ZV_VECTOR_CLONES void DirectRow(BYTE* __restrict p, const BYTE* __restrict m, DWORD n, const Fn& fn) {
-  for (DWORD i = 0; i < n; ++i) p[i] = fn(p[i], m[i]);
+// The kept table of key, or a new one for a picture of `bytes` colour bytes, or null to
+// evaluate directly. fill(table) fills a new one.
+template <class Fill>
+const BYTE* TableFor(const PairKey& key, std::size_t bytes, int channels, const Fill& fill) {
+  if (const BYTE* kept = Tables().Find(key)) return kept;
+  if (bytes < kPairTableMinBytes) return nullptr;
+  return Tables().Add(key, channels, fill);
 }
 
-enum class Evaluation { kTable, kDirect };
+template <class Fn>
+const BYTE* PairTableFor(const PairKey& key, std::size_t bytes, const Fn& fn) {
+  return TableFor(key, bytes, 1, [&fn](BYTE* table) { FillPairTable(table, fn); });
+}
 
-// Calls fn(pictureByte&, maskByte) for every colour byte of two pictures of one shape.
-template <Evaluation how = Evaluation::kTable, class Fn>
-int EachByte(CxImage* picture, CxImage* mask, Fn fn) {
+// Calls fn(pictureByte, maskByte) for every colour byte of two pictures of one shape.
+template <class Fn>
+int EachByte(CxImage* picture, CxImage* mask, const PairKey& key, Fn fn) {
   if (!SameShape(picture, mask)) return 0;
   const DWORD h = picture->GetHeight(), n = picture->GetWidth() * 3;
-  if constexpr (how == Evaluation::kDirect) {
-    for (DWORD y = 0; y < h; ++y) DirectRow(picture->GetBits(y), mask->GetBits(y), n, fn);
-    return 1;
-  }
-  const PairTable table = PairTableFor(ColourBytes(picture), fn);
+  const BYTE* table = PairTableFor(key, ColourBytes(picture), fn);
   for (DWORD y = 0; y < h; ++y) {
     BYTE* p = picture->GetBits(y);
     const BYTE* m = mask->GetBits(y);
     if (table) {
-      const BYTE* t = table.get();
-      for (DWORD i = 0; i < n; ++i) p[i] = t[(p[i] << 8) | m[i]];
+      PixelRows::LookupPairs(p, m, n, table);
     } else {
       for (DWORD i = 0; i < n; ++i) p[i] = fn(p[i], m[i]);
     }
@@ -94,23 +143,26 @@ int EachByte(CxImage* picture, CxImage* mask, Fn fn) {
 // channel), one table per channel; the mask byte is the one at the picture byte's
 // offset, or the pixel's R byte for all three when maskRedOnly.
 template <class Fn>
-int EachByteByChannel(CxImage* picture, CxImage* mask, bool maskRedOnly, Fn fn) {
+int EachByteByChannel(CxImage* picture, CxImage* mask, const PairKey& key, bool maskRedOnly, Fn fn) {
   if (!SameShape(picture, mask)) return 0;
   const DWORD h = picture->GetHeight(), w = picture->GetWidth();
-  PairTable tables[3];
-  for (int c = 0; c < 3; ++c) {
-    tables[c] = PairTableFor(ColourBytes(picture), [&fn, c](int p, int m) { return fn(p, m, c); });
-    if (!tables[c]) break;
-  }
-  const bool useTables = tables[0] && tables[1] && tables[2];
+  const BYTE* tables = TableFor(key, ColourBytes(picture), 3, [&fn](BYTE* table) {
+    for (int c = 0; c < 3; ++c) FillPairTable(table + kPairTableSize * c, [&fn, c](int p, int m) { return fn(p, m, c); });
+  });
+  std::vector<BYTE> reds(maskRedOnly && tables ? static_cast<std::size_t>(w) * 3 : 0);
   for (DWORD y = 0; y < h; ++y) {
     BYTE* p = picture->GetBits(y);
     const BYTE* m = mask->GetBits(y);
-    for (DWORD x = 0; x < w; ++x, p += 3, m += 3) {
-      for (int c = 0; c < 3; ++c) {
-        const BYTE mc = maskRedOnly ? m[2] : m[c];
-        p[c] = useTables ? tables[c][(p[c] << 8) | mc] : fn(p[c], mc, c);
+    if (tables) {
+      if (maskRedOnly) {
+        for (DWORD x = 0; x < w; ++x) reds[3 * x] = reds[3 * x + 1] = reds[3 * x + 2] = m[3 * x + 2];
+        m = reds.data();
       }
+      PixelRows::LookupPairsByChannel(p, m, static_cast<int>(w), tables);
+      continue;
+    }
+    for (DWORD x = 0; x < w; ++x, p += 3, m += 3) {
+      for (int c = 0; c < 3; ++c) p[c] = fn(p[c], maskRedOnly ? m[2] : m[c], c);
     }
   }
   return 1;
@@ -134,16 +186,15 @@ int EachChannel(CxImage* picture, Fn fn) {
 
 // Grey blends: computed on the B byte of picture and mask, written to B, G and R.
 template <class Fn>
-int EachGreyPixel(CxImage* picture, CxImage* mask, Fn fn) {
+int EachGreyPixel(CxImage* picture, CxImage* mask, const PairKey& key, Fn fn) {
   if (!SameShape(picture, mask)) return 0;
   const DWORD h = picture->GetHeight(), w = picture->GetWidth();
-  const PairTable table = PairTableFor(static_cast<std::size_t>(w) * h, fn);
+  const BYTE* table = PairTableFor(key, static_cast<std::size_t>(w) * h, fn);
   for (DWORD y = 0; y < h; ++y) {
     BYTE* p = picture->GetBits(y);
     const BYTE* m = mask->GetBits(y);
     if (table) {
-      const BYTE* t = table.get();
-      for (DWORD x = 0; x < w; ++x, p += 3, m += 3) p[0] = p[1] = p[2] = t[(p[0] << 8) | m[0]];
+      PixelRows::LookupPairsGrey(p, m, static_cast<int>(w), table);
     } else {
       for (DWORD x = 0; x < w; ++x, p += 3, m += 3) p[0] = p[1] = p[2] = fn(p[0], m[0]);
     }
@@ -167,20 +218,25 @@ inline BYTE Screen(int p, int m, double s) {
   return ClampTrunc(x * s + p * (1 - s));
 }
 
+inline BYTE Multiply(int p, int m, double s) {
+  const float x = (m / 255.0f) * (p / 255.0f);
+  return Mix(p, static_cast<int>(x * 255), s);
+}
+
 inline int OverlayInt(int p, int c) { return p > 128 ? 255 - (((255 - p) * (255 - c)) >> 7) : (c * p) >> 7; }
 
 }  // namespace
 
 int CPictureHelper::BlendWithMask(CxImage* picture, CxImage* mask, double s) {
-  return EachByte(picture, mask, [s](BYTE p, BYTE m) { return Screen(p, m, s); });
+  return EachByte(picture, mask, {Blend::kScreen, s}, [s](BYTE p, BYTE m) { return Screen(p, m, s); });
 }
 
 int CPictureHelper::ScreenGrey(CxImage* picture, CxImage* mask, double s) {
-  return EachGreyPixel(picture, mask, [s](BYTE p, BYTE m) { return Screen(p, m, s); });
+  return EachGreyPixel(picture, mask, {Blend::kScreen, s}, [s](BYTE p, BYTE m) { return Screen(p, m, s); });
 }
 
 int CPictureHelper::OverlayWithMask(CxImage* picture, CxImage* mask, double s) {
-  return EachByte(picture, mask, [s](BYTE p, BYTE m) {
+  return EachByte(picture, mask, {Blend::kOverlay, s}, [s](BYTE p, BYTE m) {
     const float pf = p / 255.0f, mf = m / 255.0f;
     const float x = pf <= 0.5f ? 2 * mf * pf : 1 - 2 * (1 - mf) * (1 - pf);
     return Mix(p, static_cast<int>(x * 255), s);
@@ -189,7 +245,7 @@ int CPictureHelper::OverlayWithMask(CxImage* picture, CxImage* mask, double s) {
 
 int CPictureHelper::SoftLightWithMask(CxImage* picture, CxImage* mask, double s) {
   const float* roots = SqrtOfBytes();
-  return EachByte(picture, mask, [s, roots](BYTE p, BYTE m) {
+  return EachByte(picture, mask, {Blend::kSoftLight, s}, [s, roots](BYTE p, BYTE m) {
     const float pf = p / 255.0f, mf = m / 255.0f;
     const float d = mf <= 0.5f ? pf - pf * pf : roots[p] - pf;
     const float x = pf + (2 * mf - 1) * d;
@@ -198,37 +254,34 @@ int CPictureHelper::SoftLightWithMask(CxImage* picture, CxImage* mask, double s)
 }
 
 int CPictureHelper::MultiplyWithMask(CxImage* picture, CxImage* mask, double s) {
-  return EachByte(picture, mask, [s](BYTE p, BYTE m) {
-    const float x = (m / 255.0f) * (p / 255.0f);
-    return Mix(p, static_cast<int>(x * 255), s);
-  });
+  return EachByte(picture, mask, {Blend::kMultiply, s}, [s](BYTE p, BYTE m) { return Multiply(p, m, s); });
 }
 
 int CPictureHelper::NormalWithMask(CxImage* picture, CxImage* mask, double s) {
-  return EachByte<Evaluation::kDirect>(picture, mask, [s](BYTE p, BYTE m) { return Mix(p, m, s); });
+  return EachByte(picture, mask, {Blend::kNormal, s}, [s](BYTE p, BYTE m) { return Mix(p, m, s); });
 }
 
 int CPictureHelper::DarkenWithMask(CxImage* picture, CxImage* mask, double s) {
-  return EachByte(picture, mask, [s](BYTE p, BYTE m) {
+  return EachByte(picture, mask, {Blend::kDarken, s}, [s](BYTE p, BYTE m) {
     const float x = std::min(p / 255.0f, m / 255.0f);
     return Mix(p, static_cast<int>(x * 255), s);
   });
 }
 
 int CPictureHelper::ShadeWithMask(CxImage* picture, CxImage* mask) {
-  return EachByte<Evaluation::kDirect>(picture, mask, [](BYTE p, BYTE m) { return ClampTrunc(p * (1 - m / 255.0f)); });
+  return EachByte(picture, mask, {Blend::kShade}, [](BYTE p, BYTE m) { return ClampTrunc(p * (1 - m / 255.0f)); });
 }
 
 int CPictureHelper::TintWithMask(CxImage* picture, CxImage* mask, BYTE r, BYTE g, BYTE b) {
   const int colour[3] = {b, g, r};
-  return EachByteByChannel(picture, mask, false, [colour](BYTE p, BYTE m, int c) {
+  return EachByteByChannel(picture, mask, {Blend::kTint, 0, Rgb(r, g, b)}, false, [colour](BYTE p, BYTE m, int c) {
     const float mf = m / 255.0f;
     return ClampTrunc(mf * colour[c] + (1 - mf) * p);
   });
 }
 
 int CPictureHelper::WhitenWithMask(CxImage* picture, CxImage* mask) {
-  return EachByte<Evaluation::kDirect>(picture, mask, [](BYTE p, BYTE m) {
+  return EachByte(picture, mask, {Blend::kWhiten}, [](BYTE p, BYTE m) {
     const float mf = m / 255.0f;
     return ClampTrunc(p * mf + 255 * (1 - mf));
   });
@@ -268,12 +321,8 @@ int CPictureHelper::MultiplyWithMaskTurned(CxImage* picture, CxImage* mask, doub
   if (!Valid24(picture) || !Valid24(mask)) return 0;
   const LONG W = picture->GetWidth(), H = picture->GetHeight();
   const LONG mw = mask->GetWidth(), mh = mask->GetHeight();
-  auto multiply = [s](BYTE p, BYTE m) {
-    const float x = (m / 255.0f) * (p / 255.0f);
-    return Mix(p, static_cast<int>(x * 255), s);
-  };
-  const PairTable owned = PairTableFor(ColourBytes(mask), multiply);
-  const BYTE* table = owned.get();
+  auto multiply = [s](BYTE p, BYTE m) { return Multiply(p, m, s); };
+  const BYTE* table = PairTableFor({Blend::kMultiply, s}, ColourBytes(mask), multiply);
   for (LONG r = 0; r < mh; ++r) {
     const LONG px = W - mh + r;
     if (px < 0 || px >= W) continue;
@@ -289,7 +338,7 @@ int CPictureHelper::MultiplyWithMaskTurned(CxImage* picture, CxImage* mask, doub
 }
 
 int CPictureHelper::ColorDodgeGrey(CxImage* picture, CxImage* mask, double s) {
-  return EachGreyPixel(picture, mask, [s](BYTE p, BYTE m) {
+  return EachGreyPixel(picture, mask, {Blend::kDodge, s}, [s](BYTE p, BYTE m) {
     const float pf = p / 255.0f, rest = 1 - m / 255.0f;
     float x = std::fabs(rest) < 0.00001f ? 1.0f : std::min(pf / rest, 1.0f);
     return Mix(p, static_cast<int>(x * 255), s);
@@ -297,7 +346,7 @@ int CPictureHelper::ColorDodgeGrey(CxImage* picture, CxImage* mask, double s) {
 }
 
 int CPictureHelper::ColorBurnGrey(CxImage* picture, CxImage* mask, double s) {
-  return EachGreyPixel(picture, mask, [s](BYTE p, BYTE m) {
+  return EachGreyPixel(picture, mask, {Blend::kBurn, s}, [s](BYTE p, BYTE m) {
     const float pf = p / 255.0f, mf = m / 255.0f;
     const float x = mf < 0.0001f ? 0.0f : std::clamp(1 - (1 - pf) / mf, 0.0f, 1.0f);
     return Mix(p, static_cast<int>(x * 255), s);
@@ -312,7 +361,7 @@ int CPictureHelper::OverlayColor(CxImage* picture, BYTE r, BYTE g, BYTE b, doubl
 int CPictureHelper::OverlayColorByMask(CxImage* picture, BYTE r, BYTE g, BYTE b, CxImage* mask) {
   const int colour[3] = {b, g, r};
   // The mask's R byte is one weight for all three channels.
-  return EachByteByChannel(picture, mask, true, [colour](BYTE p, BYTE m, int c) {
+  return EachByteByChannel(picture, mask, {Blend::kOverlayColorByMask, 0, Rgb(r, g, b)}, true, [colour](BYTE p, BYTE m, int c) {
     const float a = m / 255.0f;
     return ClampTrunc(OverlayInt(p, colour[c]) * a + p * (1 - a));
   });

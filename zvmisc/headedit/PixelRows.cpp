@@ -121,6 +121,65 @@ void InvertBytes(BYTE* bytes, std::size_t n) {
   for (; i < n; ++i) bytes[i] = static_cast<BYTE>(255 - bytes[i]);
 }
 
+// Gathers four bytes at table + index and keeps the first: the table's result for index.
+template <class D32, class V>
+hn::Vec<hn::Rebind<std::uint8_t, D32>> GatherBytes(D32 d32, const BYTE* table, V index) {
+  const hn::RebindToUnsigned<D32> du;
+  const auto words = hn::GatherOffset(d32, reinterpret_cast<const std::int32_t*>(table), index);
+  return hn::U8FromU32(hn::And(hn::BitCast(du, words), hn::Set(du, 0xFFu)));
+}
+
+void LookupPairs(BYTE* p, const BYTE* m, std::size_t n, const BYTE* table) {
+  const hn::ScalableTag<std::int32_t> d32;
+  const hn::Rebind<std::uint8_t, decltype(d32)> d8;
+  const std::size_t lanes = hn::Lanes(d32);
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    const auto index = hn::Or(hn::ShiftLeft<8>(hn::PromoteTo(d32, hn::LoadU(d8, p + i))),
+                              hn::PromoteTo(d32, hn::LoadU(d8, m + i)));
+    hn::StoreU(GatherBytes(d32, table, index), d8, p + i);
+  }
+  for (; i < n; ++i) p[i] = table[(p[i] << 8) | m[i]];
+}
+
+void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables) {
+  const hn::ScalableTag<std::int32_t> d32;
+  const hn::Rebind<std::uint8_t, decltype(d32)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d32));
+  // Three vectors hold `lanes` pixels; lane j of the k-th reads the table of channel
+  // (k * lanes + j) % 3.
+  HWY_ALIGN std::int32_t offsets[3 * HWY_MAX_BYTES / 4];
+  for (int j = 0; j < 3 * lanes; ++j) offsets[j] = (j % 3) << 16;
+  const int n = 3 * width;
+  int i = 0;
+  for (; i + 3 * lanes <= n; i += 3 * lanes) {
+    for (int k = 0; k < 3; ++k) {
+      BYTE* pk = p + i + k * lanes;
+      const auto index = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::PromoteTo(d32, hn::LoadU(d8, pk))),
+                                       hn::PromoteTo(d32, hn::LoadU(d8, m + i + k * lanes))),
+                                hn::Load(d32, offsets + k * lanes));
+      hn::StoreU(GatherBytes(d32, tables, index), d8, pk);
+    }
+  }
+  for (; i < n; ++i) p[i] = tables[((i % 3) << 16) | (p[i] << 8) | m[i]];
+}
+
+void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
+  const hn::ScalableTag<std::int32_t> d32;
+  const hn::Rebind<std::uint8_t, decltype(d32)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d32));
+  int x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    hn::Vec<decltype(d8)> pb, pg, pr, mb, mg, mr;
+    hn::LoadInterleaved3(d8, p + 3 * x, pb, pg, pr);
+    hn::LoadInterleaved3(d8, m + 3 * x, mb, mg, mr);
+    const auto index = hn::Or(hn::ShiftLeft<8>(hn::PromoteTo(d32, pb)), hn::PromoteTo(d32, mb));
+    const auto out = GatherBytes(d32, table, index);
+    hn::StoreInterleaved3(out, out, out, d8, p + 3 * x);
+  }
+  for (BYTE* q = p + 3 * x; x < width; ++x, q += 3) q[0] = q[1] = q[2] = table[(q[0] << 8) | m[3 * x]];
+}
+
 // The largest lane of a vector of 16-bit keys.
 template <class D, class V>
 unsigned LargestKey(D d, V v) {
@@ -218,6 +277,9 @@ HWY_EXPORT(LookupBytes);
 HWY_EXPORT(LookupChannels);
 HWY_EXPORT(GreyRow);
 HWY_EXPORT(InvertBytes);
+HWY_EXPORT(LookupPairs);
+HWY_EXPORT(LookupPairsByChannel);
+HWY_EXPORT(LookupPairsGrey);
 HWY_EXPORT(OilPaint);
 HWY_EXPORT(ChosenTarget);
 
@@ -230,6 +292,15 @@ void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, c
 }
 void GreyRow(BYTE* row, int width, bool dim) { HWY_DYNAMIC_DISPATCH(GreyRow)(row, width, dim); }
 void InvertBytes(BYTE* bytes, std::size_t n) { HWY_DYNAMIC_DISPATCH(InvertBytes)(bytes, n); }
+void LookupPairs(BYTE* p, const BYTE* m, std::size_t n, const BYTE* table) {
+  HWY_DYNAMIC_DISPATCH(LookupPairs)(p, m, n, table);
+}
+void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables) {
+  HWY_DYNAMIC_DISPATCH(LookupPairsByChannel)(p, m, width, tables);
+}
+void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
+  HWY_DYNAMIC_DISPATCH(LookupPairsGrey)(p, m, width, table);
+}
 void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius) {
   HWY_DYNAMIC_DISPATCH(OilPaint)(bits, out, width, height, stride, radius);
 }

@@ -25,6 +25,18 @@ void GreyRow(BYTE* row, int width, bool dim);
 // Each of n bytes becomes 255 - byte.
 void InvertBytes(BYTE* bytes, std::size_t n);
 
+// Blends through a table of all results: table[p << 8 | m] for picture byte p and mask
+// byte m. Tables hold kPairTableBytes: the 65536 results and three bytes more, which the
+// gathers may read but never use.
+constexpr std::size_t kPairTableBytes = 65536 + 3;
+// p[i] = table[p[i] << 8 | m[i]] for n bytes.
+void LookupPairs(BYTE* p, const BYTE* m, std::size_t n, const BYTE* table);
+// width pixels; the bytes of channel c (0 B, 1 G, 2 R) use the table at tables + 65536 c
+// (three tables and the three bytes more).
+void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables);
+// width pixels; each takes table[B of p << 8 | B of m] into its B, G and R bytes.
+void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table);
+
 // Oil paint with step 1: out gets, per pixel and channel, 8 x the commonest of the 32
 // bins (value >> 3) over the (2 radius + 1)^2 window cut by the picture's edges, the
 // lowest bin on a tie. radius 0..22 (the counts then fit the bin keys).

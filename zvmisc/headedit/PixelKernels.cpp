@@ -502,27 +502,28 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, doubl
     for (int i = 0; i < size; ++i) w[i] = static_cast<float>(wd[i] / sum);
   }
   const int radius = size / 2;
+  // The fixed kernels are whole multiples of 1/64: every product and partial sum of a
+  // pass is then exact in single precision (at most 14 significant bits), so the sum is
+  // the integer sum of the scaled weights over 2^shift, and truncating it is a shift.
+  // Where taps fall outside the picture the sum is divided by the weights used, in float.
+  const bool binomial = size <= 7 && variance <= 0;
+  static const std::uint16_t kBinomial[4][7] = {{1}, {1, 2, 1}, {1, 4, 6, 4, 1}, {2, 7, 14, 18, 14, 7, 2}};
+  static const int kBinomialShift[4] = {0, 2, 4, 6};
+  auto interior = [&](const BYTE* const* taps, BYTE* out, std::size_t n) {
+    if (binomial) PixelRows::BinomialTaps(taps, size, kBinomial[size / 2], kBinomialShift[size / 2], out, n);
+    else PixelRows::WeightedTaps(taps, size, w.data(), out, n);
+  };
   std::vector<BYTE> copy(static_cast<std::size_t>(stride) * height);
+  std::vector<const BYTE*> taps(size);
   // Row pass: per pixel, the weighted sum over the taps inside the row in tap order.
-  // Interior pixels accumulate tap by tap across the whole row, which keeps each pixel's
-  // summation order (tap 0 first) and lets the compiler vectorise.
   const int rowBytes = width * 3;
-  std::vector<float> acc(rowBytes);
   for (int y = 0; y < height; ++y) {
     const BYTE* s = bits + static_cast<std::ptrdiff_t>(y) * stride;
     BYTE* d = copy.data() + static_cast<std::ptrdiff_t>(y) * stride;
     const int ix0 = std::min(radius, width), ix1 = std::max(width - radius, ix0);
     if (ix1 > ix0) {
-      const int n = (ix1 - ix0) * 3;
-      float* a = acc.data();
-      std::fill(a, a + n, 0.0f);
-      for (int k = 0; k < size; ++k) {
-        const float wk = w[k];
-        const BYTE* sp = s + 3 * (ix0 + k - radius);
-        for (int i = 0; i < n; ++i) a[i] += wk * sp[i];
-      }
-      BYTE* dp = d + 3 * ix0;
-      for (int i = 0; i < n; ++i) dp[i] = ClampTrunc(a[i]);
+      for (int k = 0; k < size; ++k) taps[k] = s + 3 * (ix0 + k - radius);
+      interior(taps.data(), d + 3 * ix0, static_cast<std::size_t>(ix1 - ix0) * 3);
     }
     for (int x = 0; x < width; ++x) {
       if (x >= ix0 && x < ix1) continue;
@@ -544,27 +545,24 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, doubl
   // Column pass from the copy back into the buffer.
   std::vector<float> col(rowBytes);
   for (int y = 0; y < height; ++y) {
+    BYTE* d = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    if (y >= radius && y + radius < height) {
+      for (int k = 0; k < size; ++k) taps[k] = copy.data() + static_cast<std::ptrdiff_t>(y + k - radius) * stride;
+      interior(taps.data(), d, static_cast<std::size_t>(rowBytes));
+      continue;
+    }
     float* a = col.data();
     std::fill(a, a + rowBytes, 0.0f);
     float used = 0;
-    bool clipped = false;
     for (int k = 0; k < size; ++k) {
       const int yy = y + k - radius;
-      if (yy < 0 || yy >= height) {
-        clipped = true;
-        continue;
-      }
+      if (yy < 0 || yy >= height) continue;
       used += w[k];
       const float wk = w[k];
       const BYTE* sp = copy.data() + static_cast<std::ptrdiff_t>(yy) * stride;
       for (int i = 0; i < rowBytes; ++i) a[i] += wk * sp[i];
     }
-    BYTE* d = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    if (clipped) {
-      for (int i = 0; i < rowBytes; ++i) d[i] = ClampTrunc(a[i] / used);
-    } else {
-      for (int i = 0; i < rowBytes; ++i) d[i] = ClampTrunc(a[i]);
-    }
+    for (int i = 0; i < rowBytes; ++i) d[i] = ClampTrunc(a[i] / used);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -414,6 +415,34 @@ void BoxBlurRect(BYTE* bits, int width, int height, int stride, int size, int le
   BoxColumns(copy.data(), bits, height, stride, radius, 3 * left, 3 * right, top, bottom);
 }
 
+// Gaussian blur as stated: per pixel the taps inside the picture in tap order in single
+// precision, divided by the weights used when some fell outside; rows into a copy, then
+// columns back.
+void GaussianBlur(BYTE* bits, int width, int height, int stride, const std::vector<float>& w) {
+  const int size = static_cast<int>(w.size()), radius = size / 2;
+  std::vector<BYTE> copy(bits, bits + static_cast<std::size_t>(stride) * height);
+  auto pass = [&](const BYTE* src, BYTE* dst, bool rows) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c) {
+          float sum = 0, used = 0;
+          bool clipped = false;
+          for (int k = 0; k < size; ++k) {
+            const int xx = rows ? x + k - radius : x, yy = rows ? y : y + k - radius;
+            if (xx < 0 || xx >= width || yy < 0 || yy >= height) {
+              clipped = true;
+              continue;
+            }
+            used += w[k];
+            sum += w[k] * src[yy * stride + 3 * xx + c];
+          }
+          dst[y * stride + 3 * x + c] = ClampTrunc(clipped ? sum / used : sum);
+        }
+  };
+  pass(bits, copy.data(), true);
+  pass(copy.data(), bits, false);
+}
+
 // Oil paint as stated: per pixel and channel, the commonest bin of the window cut by the
 // edges, the lowest bin on a tie.
 void OilPaint(const BYTE* src, BYTE* dst, int width, int height, int stride, int radius) {
@@ -509,6 +538,45 @@ TEST(KernelEquivalence, TablesGreyInvertMatchThePlainLoops) {
     reference::GreyDim(plain.data(), width, height, width * 3);
     PixelKernels::GreyDim(&img);
     EXPECT_EQ(Bytes(img), plain) << "grey dim width " << width;
+  }
+}
+
+TEST(KernelEquivalence, GaussianBlurMatchesThePerPixelSums) {
+  // The fixed kernels, and computed ones (their weights as the kernel makes them: in
+  // double, normalised, stored as float).
+  auto computed = [](int size, double var) {
+    std::vector<double> wd(size);
+    double sum = 0;
+    for (int i = 0; i < size; ++i) {
+      const double d = i - (size - 1) / 2;
+      sum += wd[i] = std::exp(-(d * d) / (2 * var));
+    }
+    std::vector<float> w(size);
+    for (int i = 0; i < size; ++i) w[i] = static_cast<float>(wd[i] / sum);
+    return w;
+  };
+  struct Case {
+    int width, height, size;
+    double variance;
+    std::vector<float> weights;
+  };
+  const Case cases[] = {
+      {67, 23, 3, 0, {0.25f, 0.5f, 0.25f}},
+      {33, 41, 5, -1, {0.0625f, 0.25f, 0.375f, 0.25f, 0.0625f}},
+      {100, 9, 7, 0, {0.03125f, 0.109375f, 0.21875f, 0.28125f, 0.21875f, 0.109375f, 0.03125f}},
+      {5, 30, 7, 0, {0.03125f, 0.109375f, 0.21875f, 0.28125f, 0.21875f, 0.109375f, 0.03125f}},
+      {80, 45, 9, 2.0, computed(9, 2.0)},
+      {61, 50, 21, 0, computed(21, std::pow(((21 - 1) * 0.5 - 1) * 0.3 + 0.8, 2))},
+      {3, 3, 5, 0.5, computed(5, 0.5)},
+  };
+  std::uint32_t seed = 11;
+  for (const Case& c : cases) {
+    const int stride = StrideOf(c.width);
+    const std::vector<BYTE> input = RandomBuffer(stride, c.height, seed++);
+    std::vector<BYTE> fast = input, plain = input;
+    PixelKernels::GaussianBlur(fast.data(), c.width, c.height, stride, c.size, c.variance);
+    reference::GaussianBlur(plain.data(), c.width, c.height, stride, c.weights);
+    EXPECT_EQ(fast, plain) << c.width << "x" << c.height << " size " << c.size << " variance " << c.variance;
   }
 }
 

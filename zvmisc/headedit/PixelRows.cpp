@@ -180,6 +180,48 @@ void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
   for (BYTE* q = p + 3 * x; x < width; ++x, q += 3) q[0] = q[1] = q[2] = table[(q[0] << 8) | m[3 * x]];
 }
 
+void WeightedTaps(const BYTE* const* taps, int count, const float* weights, BYTE* out, std::size_t n) {
+  const hn::ScalableTag<float> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  const hn::Rebind<std::uint8_t, decltype(df)> d8;
+  const std::size_t lanes = hn::Lanes(df);
+  const auto zero = hn::Zero(df), top = hn::Set(df, 255.0f);
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    auto sum = zero;
+    for (int k = 0; k < count; ++k) {
+      const auto v = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, taps[k] + i)));
+      sum = hn::Add(sum, hn::Mul(hn::Set(df, weights[k]), v));
+    }
+    hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, hn::Min(hn::Max(sum, zero), top))), d8, out + i);
+  }
+  for (; i < n; ++i) {
+    float sum = 0;
+    for (int k = 0; k < count; ++k) sum += weights[k] * taps[k][i];
+    out[i] = static_cast<BYTE>(sum < 0.0f ? 0.0f : sum > 255.0f ? 255.0f : sum);
+  }
+}
+
+void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
+                  std::size_t n) {
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+  const std::size_t lanes = hn::Lanes(d16);
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    auto sum = hn::Zero(d16);
+    for (int k = 0; k < count; ++k)
+      sum = hn::Add(sum, hn::Mul(hn::Set(d16, weights[k]), hn::PromoteTo(d16, hn::LoadU(d8, taps[k] + i))));
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d16)>(), hn::ShiftRightSame(sum, shift))), d8,
+               out + i);
+  }
+  for (; i < n; ++i) {
+    unsigned sum = 0;
+    for (int k = 0; k < count; ++k) sum += weights[k] * taps[k][i];
+    out[i] = static_cast<BYTE>(sum >> shift);
+  }
+}
+
 // The largest lane of a vector of 16-bit keys.
 template <class D, class V>
 unsigned LargestKey(D d, V v) {
@@ -280,6 +322,8 @@ HWY_EXPORT(InvertBytes);
 HWY_EXPORT(LookupPairs);
 HWY_EXPORT(LookupPairsByChannel);
 HWY_EXPORT(LookupPairsGrey);
+HWY_EXPORT(WeightedTaps);
+HWY_EXPORT(BinomialTaps);
 HWY_EXPORT(OilPaint);
 HWY_EXPORT(ChosenTarget);
 
@@ -300,6 +344,13 @@ void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables)
 }
 void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
   HWY_DYNAMIC_DISPATCH(LookupPairsGrey)(p, m, width, table);
+}
+void WeightedTaps(const BYTE* const* taps, int count, const float* weights, BYTE* out, std::size_t n) {
+  HWY_DYNAMIC_DISPATCH(WeightedTaps)(taps, count, weights, out, n);
+}
+void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
+                  std::size_t n) {
+  HWY_DYNAMIC_DISPATCH(BinomialTaps)(taps, count, weights, shift, out, n);
 }
 void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius) {
   HWY_DYNAMIC_DISPATCH(OilPaint)(bits, out, width, height, stride, radius);

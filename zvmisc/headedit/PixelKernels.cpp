@@ -509,24 +509,38 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, doubl
   const bool binomial = size <= 7 && variance <= 0;
   static const std::uint16_t kBinomial[4][7] = {{1}, {1, 2, 1}, {1, 4, 6, 4, 1}, {2, 7, 14, 18, 14, 7, 2}};
   static const int kBinomialShift[4] = {0, 2, 4, 6};
-  auto interior = [&](const BYTE* const* taps, BYTE* out, std::size_t n) {
-    if (binomial) PixelRows::BinomialTaps(taps, size, kBinomial[size / 2], kBinomialShift[size / 2], out, n);
-    else PixelRows::WeightedTaps(taps, size, w.data(), out, n);
-  };
-  std::vector<BYTE> copy(static_cast<std::size_t>(stride) * height);
-  std::vector<const BYTE*> taps(size);
-  // Row pass: per pixel, the weighted sum over the taps inside the row in tap order.
+  // The row pass writes a ring of the rows the column pass still needs, and each buffer
+  // row is overwritten by the column pass only after the row pass has read it: rows
+  // y - radius .. y + radius of the ring are ready when row y is written. Computed
+  // kernels read their taps as floats: the source row, and the ring's rows, converted once.
   const int rowBytes = width * 3;
-  for (int y = 0; y < height; ++y) {
+  const int ringRows = std::min(size, height);
+  std::vector<BYTE> ring(static_cast<std::size_t>(ringRows) * rowBytes);
+  std::vector<float> rowFloats(binomial ? 0 : rowBytes), ringFloats(binomial ? 0 : ring.size());
+  auto ringRow = [&](int y) { return ring.data() + static_cast<std::size_t>(y % ringRows) * rowBytes; };
+  auto ringFloatRow = [&](int y) { return ringFloats.data() + static_cast<std::size_t>(y % ringRows) * rowBytes; };
+  std::vector<const BYTE*> taps(size);
+  std::vector<const float*> floatTaps(size);
+  // The interior of a pass: taps[k] (or floatTaps[k]) set for every k.
+  auto interior = [&](BYTE* out, std::size_t n) {
+    if (binomial) PixelRows::BinomialTaps(taps.data(), size, kBinomial[size / 2], kBinomialShift[size / 2], out, n);
+    else PixelRows::WeightedTaps(floatTaps.data(), size, w.data(), out, n);
+  };
+  // Row pass: per pixel, the weighted sum over the taps inside the row in tap order.
+  auto rowPass = [&](int y) {
     const BYTE* s = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    BYTE* d = copy.data() + static_cast<std::ptrdiff_t>(y) * stride;
+    BYTE* d = ringRow(y);
     const int ix0 = std::min(radius, width), ix1 = std::max(width - radius, ix0);
     if (ix1 > ix0) {
-      for (int k = 0; k < size; ++k) taps[k] = s + 3 * (ix0 + k - radius);
-      interior(taps.data(), d + 3 * ix0, static_cast<std::size_t>(ix1 - ix0) * 3);
+      if (!binomial) PixelRows::BytesToFloats(s, rowFloats.data(), static_cast<std::size_t>(rowBytes));
+      for (int k = 0; k < size; ++k) {
+        taps[k] = s + 3 * (ix0 + k - radius);
+        if (!binomial) floatTaps[k] = rowFloats.data() + 3 * (ix0 + k - radius);
+      }
+      interior(d + 3 * ix0, static_cast<std::size_t>(ix1 - ix0) * 3);
     }
-    for (int x = 0; x < width; ++x) {
-      if (x >= ix0 && x < ix1) continue;
+    // The pixels near the ends, whose taps fall partly outside the row.
+    auto edge = [&](int x) {
       float sum[3] = {0, 0, 0};
       float used = 0;
       bool clipped = false;
@@ -540,15 +554,23 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, doubl
         for (int c = 0; c < 3; ++c) sum[c] += w[k] * s[3 * xx + c];
       }
       for (int c = 0; c < 3; ++c) d[3 * x + c] = ClampTrunc(clipped ? sum[c] / used : sum[c]);
-    }
-  }
-  // Column pass from the copy back into the buffer.
+    };
+    for (int x = 0; x < ix0; ++x) edge(x);
+    for (int x = ix1; x < width; ++x) edge(x);
+    if (!binomial) PixelRows::BytesToFloats(d, ringFloatRow(y), static_cast<std::size_t>(rowBytes));
+  };
+  // Column pass from the ring back into the buffer.
   std::vector<float> col(rowBytes);
+  int rowsDone = 0;
   for (int y = 0; y < height; ++y) {
+    while (rowsDone < height && rowsDone <= y + radius) rowPass(rowsDone++);
     BYTE* d = bits + static_cast<std::ptrdiff_t>(y) * stride;
     if (y >= radius && y + radius < height) {
-      for (int k = 0; k < size; ++k) taps[k] = copy.data() + static_cast<std::ptrdiff_t>(y + k - radius) * stride;
-      interior(taps.data(), d, static_cast<std::size_t>(rowBytes));
+      for (int k = 0; k < size; ++k) {
+        taps[k] = ringRow(y + k - radius);
+        if (!binomial) floatTaps[k] = ringFloatRow(y + k - radius);
+      }
+      interior(d, static_cast<std::size_t>(rowBytes));
       continue;
     }
     float* a = col.data();
@@ -559,7 +581,7 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, doubl
       if (yy < 0 || yy >= height) continue;
       used += w[k];
       const float wk = w[k];
-      const BYTE* sp = copy.data() + static_cast<std::ptrdiff_t>(yy) * stride;
+      const BYTE* sp = ringRow(yy);
       for (int i = 0; i < rowBytes; ++i) a[i] += wk * sp[i];
     }
     for (int i = 0; i < rowBytes; ++i) d[i] = ClampTrunc(a[i] / used);

@@ -180,26 +180,52 @@ void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
   for (BYTE* q = p + 3 * x; x < width; ++x, q += 3) q[0] = q[1] = q[2] = table[(q[0] << 8) | m[3 * x]];
 }
 
-void WeightedTaps(const BYTE* const* taps, int count, const float* weights, BYTE* out, std::size_t n) {
+void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n) {
   const hn::ScalableTag<float> df;
   const hn::RebindToSigned<decltype(df)> di;
   const hn::Rebind<std::uint8_t, decltype(df)> d8;
   const std::size_t lanes = hn::Lanes(df);
   const auto zero = hn::Zero(df), top = hn::Set(df, 255.0f);
+  auto store = [&](hn::Vec<decltype(df)> sum, std::size_t at) {
+    hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, hn::Min(hn::Max(sum, zero), top))), d8, out + at);
+  };
   std::size_t i = 0;
+  // Four vectors at a time: four independent chains of additions hide their latency.
+  for (; i + 4 * lanes <= n; i += 4 * lanes) {
+    auto s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+    for (int k = 0; k < count; ++k) {
+      const auto wk = hn::Set(df, weights[k]);
+      const float* t = taps[k] + i;
+      s0 = hn::Add(s0, hn::Mul(wk, hn::LoadU(df, t)));
+      s1 = hn::Add(s1, hn::Mul(wk, hn::LoadU(df, t + lanes)));
+      s2 = hn::Add(s2, hn::Mul(wk, hn::LoadU(df, t + 2 * lanes)));
+      s3 = hn::Add(s3, hn::Mul(wk, hn::LoadU(df, t + 3 * lanes)));
+    }
+    store(s0, i);
+    store(s1, i + lanes);
+    store(s2, i + 2 * lanes);
+    store(s3, i + 3 * lanes);
+  }
   for (; i + lanes <= n; i += lanes) {
     auto sum = zero;
-    for (int k = 0; k < count; ++k) {
-      const auto v = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, taps[k] + i)));
-      sum = hn::Add(sum, hn::Mul(hn::Set(df, weights[k]), v));
-    }
-    hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, hn::Min(hn::Max(sum, zero), top))), d8, out + i);
+    for (int k = 0; k < count; ++k) sum = hn::Add(sum, hn::Mul(hn::Set(df, weights[k]), hn::LoadU(df, taps[k] + i)));
+    store(sum, i);
   }
   for (; i < n; ++i) {
     float sum = 0;
     for (int k = 0; k < count; ++k) sum += weights[k] * taps[k][i];
     out[i] = static_cast<BYTE>(sum < 0.0f ? 0.0f : sum > 255.0f ? 255.0f : sum);
   }
+}
+
+void BytesToFloats(const BYTE* in, float* out, std::size_t n) {
+  const hn::ScalableTag<float> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  const hn::Rebind<std::uint8_t, decltype(df)> d8;
+  const std::size_t lanes = hn::Lanes(df);
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) hn::StoreU(hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, in + i))), df, out + i);
+  for (; i < n; ++i) out[i] = in[i];
 }
 
 void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
@@ -323,6 +349,7 @@ HWY_EXPORT(LookupPairs);
 HWY_EXPORT(LookupPairsByChannel);
 HWY_EXPORT(LookupPairsGrey);
 HWY_EXPORT(WeightedTaps);
+HWY_EXPORT(BytesToFloats);
 HWY_EXPORT(BinomialTaps);
 HWY_EXPORT(OilPaint);
 HWY_EXPORT(ChosenTarget);
@@ -345,9 +372,10 @@ void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables)
 void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
   HWY_DYNAMIC_DISPATCH(LookupPairsGrey)(p, m, width, table);
 }
-void WeightedTaps(const BYTE* const* taps, int count, const float* weights, BYTE* out, std::size_t n) {
+void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n) {
   HWY_DYNAMIC_DISPATCH(WeightedTaps)(taps, count, weights, out, n);
 }
+void BytesToFloats(const BYTE* in, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(BytesToFloats)(in, out, n); }
 void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
                   std::size_t n) {
   HWY_DYNAMIC_DISPATCH(BinomialTaps)(taps, count, weights, shift, out, n);

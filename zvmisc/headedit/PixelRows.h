@@ -37,10 +37,13 @@ void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables)
 // width pixels; each takes table[B of p << 8 | B of m] into its B, G and R bytes.
 void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table);
 
-// One pass of a blur over n bytes whose taps all lie in the picture: out[i] is the sum
+// One pass of a blur over n bytes whose taps all lie in the picture (the taps' bytes as
+// floats): out[i] is the sum
 // over k of weights[k] * taps[k][i] in single precision, tap 0 first, clamped to 0..255
 // and truncated.
-void WeightedTaps(const BYTE* const* taps, int count, const float* weights, BYTE* out, std::size_t n);
+void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n);
+// out[i] = float(in[i]) for n bytes.
+void BytesToFloats(const BYTE* in, float* out, std::size_t n);
 // The same for weights that are whole multiples of 2^-shift (the binomial kernels): the
 // float sums are then exact, and out[i] = (sum over k of weights[k] * taps[k][i]) >> shift
 // with the weights scaled to integers (their total 2^shift, shift <= 8).

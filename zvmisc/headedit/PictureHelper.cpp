@@ -386,8 +386,10 @@ int CPictureHelper::ValueFromColor(CxImage* picture, BYTE r, BYTE g, BYTE b, dou
   const float value = static_cast<float>(std::max({r, g, b}));
   const DWORD h = picture->GetHeight(), w = picture->GetWidth();
   for (DWORD y = 0; y < h; ++y) {
-    BYTE* p = picture->GetBits(y);
-    for (DWORD x = 0; x < w; ++x, p += 3) {
+    BYTE* row = picture->GetBits(y);
+    const DWORD done = static_cast<DWORD>(PixelRows::ValueFromColorRow(row, static_cast<int>(w), value, s, NearOne(s)));
+    BYTE* p = row + 3 * done;
+    for (DWORD x = done; x < w; ++x, p += 3) {
       float hue, sat, v, nr, ng, nb;
       PixelKernels::RgbToHsv(p[2], p[1], p[0], &hue, &sat, &v);
       PixelKernels::HsvToRgb(hue, sat, value, &nr, &ng, &nb);

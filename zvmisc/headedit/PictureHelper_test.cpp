@@ -11,6 +11,7 @@
 
 #include "canvex/Gdi.h"
 #include "canvex/standin/Surface.h"
+#include "headedit/PixelKernels.h"
 #include "ximage/XImage.h"
 
 namespace {
@@ -586,6 +587,20 @@ void LightenColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
   const int colour[3] = {b, g, r};
   EachChannel(picture, [&](BYTE p, int c) { return Mix(p, std::max<int>(p, colour[c]), s); });
 }
+void ValueFromColor(CxImage* picture, BYTE r, BYTE g, BYTE b, double s) {
+  const float value = static_cast<float>(std::max({r, g, b}));
+  for (DWORD y = 0; y < picture->GetHeight(); ++y) {
+    BYTE* p = picture->GetBits(y);
+    for (DWORD x = 0; x < picture->GetWidth(); ++x, p += 3) {
+      float hue, sat, v, nr, ng, nb;
+      PixelKernels::RgbToHsv(p[2], p[1], p[0], &hue, &sat, &v);
+      PixelKernels::HsvToRgb(hue, sat, value, &nr, &ng, &nb);
+      p[0] = Mix(p[0], nb, s);
+      p[1] = Mix(p[1], ng, s);
+      p[2] = Mix(p[2], nr, s);
+    }
+  }
+}
 void BlendByAlpha(CxImage* destination, CxImage* source, CxImage* alpha, const RECT& bounds) {
   for (LONG y = bounds.top; y < bounds.bottom; ++y) {
     BYTE* d = destination->GetBits(y);
@@ -744,6 +759,32 @@ TEST(BlendEquivalence, ColourBlendsMatchForEveryByteAndColour) {
         ASSERT_EQ((helper.*fast)(&a, colour[0], colour[1], colour[2], s), 1);
         plain(&b, colour[0], colour[1], colour[2], s);
         ASSERT_EQ(Bytes(a), Bytes(b)) << int(colour[0]) << "," << int(colour[1]) << "," << int(colour[2]) << " s " << s;
+      }
+}
+
+TEST(BlendEquivalence, ValueFromColorMatchesThePerPixelColourModel) {
+  CPictureHelper helper;
+  // Every byte in every channel, random pixels with black, grey and single-channel ones,
+  // and a width that leaves pixels after the last whole vector.
+  CxImage mixed = RandomPicture(61, 40, 21);
+  for (int y = 0; y < 40; ++y) {
+    BYTE* row = mixed.GetBits(y);
+    for (int x = 0; x < 61; x += 3) {
+      const BYTE v = static_cast<BYTE>(x * 4 + y);
+      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = (x % 2) ? v : 0;
+      if (x % 9 == 0) row[3 * x + 1] = 0;
+    }
+  }
+  const CxImage pictures[] = {AllPairs(false), mixed};
+  const BYTE colours[][3] = {{142, 62, 0}, {0, 0, 0}, {255, 255, 255}, {9, 200, 77}};
+  for (const CxImage& picture : pictures)
+    for (const auto& colour : colours)
+      for (double s : {1.0, 0.2, 0.5, 1.5}) {
+        CxImage fast(picture), plain(picture);
+        ASSERT_EQ(helper.ValueFromColor(&fast, colour[0], colour[1], colour[2], s), 1);
+        reference::ValueFromColor(&plain, colour[0], colour[1], colour[2], s);
+        ASSERT_EQ(Bytes(fast), Bytes(plain)) << int(colour[0]) << "," << int(colour[1]) << "," << int(colour[2])
+                                             << " s " << s << " width " << picture.GetWidth();
       }
 }
 

@@ -248,6 +248,66 @@ void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weigh
   }
 }
 
+int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
+  // Eight pixels (or the target's double lanes) at a time: one lane per pixel, floats for
+  // the colour model, doubles for the mix.
+  const hn::ScalableTag<double> dd;
+  const hn::Rebind<float, decltype(dd)> df;
+  const hn::Rebind<std::int32_t, decltype(dd)> di;
+  const hn::Rebind<std::uint8_t, decltype(dd)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(dd));
+  const auto v = hn::Set(df, value), one = hn::Set(df, 1.0f), sixty = hn::Set(df, 60.0f);
+  const auto keep = hn::Set(dd, 1 - s), take = hn::Set(dd, s);
+  const auto zeroD = hn::Zero(dd), topD = hn::Set(dd, 255.0);
+  auto mix = [&](hn::Vec<decltype(d8)> p8, hn::Vec<decltype(df)> x) {
+    const auto xd = hn::PromoteTo(dd, x);
+    const auto mixed = whole ? xd : hn::Add(hn::Mul(hn::PromoteTo(dd, hn::PromoteTo(di, p8)), keep), hn::Mul(xd, take));
+    return hn::DemoteTo(d8, hn::DemoteTo(di, hn::Min(hn::Max(mixed, zeroD), topD)));
+  };
+  int x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    BYTE* p = row + 3 * x;
+    hn::Vec<decltype(d8)> b8, g8, r8;
+    hn::LoadInterleaved3(d8, p, b8, g8, r8);
+    const auto r = hn::PromoteTo(di, r8), g = hn::PromoteTo(di, g8), b = hn::PromoteTo(di, b8);
+    const auto mx = hn::Max(hn::Max(r, g), b), mn = hn::Min(hn::Min(r, g), b);
+    const auto fmx = hn::ConvertTo(df, mx), d = hn::ConvertTo(df, hn::Sub(mx, mn));
+    // Saturation (0 for black) and hue (black and grey pixels are never read: s = 0).
+    const auto black = hn::RebindMask(df, hn::Eq(mx, hn::Zero(di)));
+    const auto sat = hn::IfThenZeroElse(black, hn::Div(d, fmx));
+    // One division: the numerator and the sector's offset are chosen first.
+    const auto redMax = hn::Eq(r, mx), greenMax = hn::AndNot(redMax, hn::Eq(g, mx));
+    const auto numerator = hn::IfThenElse(redMax, hn::Sub(g, b), hn::IfThenElse(greenMax, hn::Sub(b, r), hn::Sub(r, g)));
+    const auto quotient = hn::Div(hn::ConvertTo(df, numerator), d);
+    const auto offset = hn::IfThenElse(hn::RebindMask(df, greenMax), hn::Set(df, 2.0f), hn::Set(df, 4.0f));
+    auto hue = hn::IfThenElse(hn::RebindMask(df, redMax), quotient, hn::Add(offset, quotient));
+    hue = hn::Mul(hue, sixty);
+    hue = hn::IfThenElse(hn::Lt(hue, hn::Zero(df)), hn::Add(hue, hn::Set(df, 360.0f)), hue);
+    // Back to R, G, B with the new value.
+    const auto hh = hn::Div(hue, sixty);
+    const auto fl = hn::Floor(hh);
+    const auto i = hn::ConvertTo(di, fl);
+    const auto f = hn::Sub(hh, fl);
+    const auto pv = hn::Mul(v, hn::Sub(one, sat));
+    const auto qv = hn::Mul(v, hn::Sub(one, hn::Mul(sat, f)));
+    const auto tv = hn::Mul(v, hn::Sub(one, hn::Mul(sat, hn::Sub(one, f))));
+    auto sector = [&](int k) { return hn::RebindMask(df, hn::Eq(i, hn::Set(di, k))); };
+    const auto s0 = sector(0), s1 = sector(1), s2 = sector(2), s3 = sector(3), s4 = sector(4);
+    // Sectors 0..4, then every other one.
+    auto pick = [&](auto a0, auto a1, auto a2, auto a3, auto a4, auto other) {
+      return hn::IfThenElse(
+          s0, a0,
+          hn::IfThenElse(s1, a1, hn::IfThenElse(s2, a2, hn::IfThenElse(s3, a3, hn::IfThenElse(s4, a4, other)))));
+    };
+    const auto grey = hn::RebindMask(df, hn::Eq(sat, hn::Zero(df)));
+    const auto nr = hn::IfThenElse(grey, v, pick(v, qv, pv, pv, tv, v));
+    const auto ng = hn::IfThenElse(grey, v, pick(tv, v, v, qv, pv, pv));
+    const auto nb = hn::IfThenElse(grey, v, pick(pv, pv, tv, v, v, qv));
+    hn::StoreInterleaved3(mix(b8, nb), mix(g8, ng), mix(r8, nr), d8, p);
+  }
+  return x;
+}
+
 // The largest lane of a vector of 16-bit keys.
 template <class D, class V>
 unsigned LargestKey(D d, V v) {
@@ -351,6 +411,7 @@ HWY_EXPORT(LookupPairsGrey);
 HWY_EXPORT(WeightedTaps);
 HWY_EXPORT(BytesToFloats);
 HWY_EXPORT(BinomialTaps);
+HWY_EXPORT(ValueFromColorRow);
 HWY_EXPORT(OilPaint);
 HWY_EXPORT(ChosenTarget);
 
@@ -379,6 +440,9 @@ void BytesToFloats(const BYTE* in, float* out, std::size_t n) { HWY_DYNAMIC_DISP
 void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
                   std::size_t n) {
   HWY_DYNAMIC_DISPATCH(BinomialTaps)(taps, count, weights, shift, out, n);
+}
+int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
+  return HWY_DYNAMIC_DISPATCH(ValueFromColorRow)(row, width, value, s, whole);
 }
 void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius) {
   HWY_DYNAMIC_DISPATCH(OilPaint)(bits, out, width, height, stride, radius);

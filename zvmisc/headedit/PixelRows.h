@@ -50,6 +50,13 @@ void BytesToFloats(const BYTE* in, float* out, std::size_t n);
 void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
                   std::size_t n);
 
+// The value-from-colour blend over the first pixels of a row, as many as whole vectors
+// hold (the answer; the caller does the rest): each pixel's hue and saturation (as
+// RgbToHsv makes them) with the value `value`, back to R, G, B (as HsvToRgb does), each
+// mixed with the pixel's byte: the result itself when whole (strength 1), else
+// trunc(p * (1 - s) + x * s) in double; clamped to 0..255.
+int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole);
+
 // Oil paint with step 1: out gets, per pixel and channel, 8 x the commonest of the 32
 // bins (value >> 3) over the (2 radius + 1)^2 window cut by the picture's edges, the
 // lowest bin on a tie. radius 0..22 (the counts then fit the bin keys).

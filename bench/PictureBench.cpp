@@ -57,15 +57,19 @@ struct Goal {
 constexpr Goal kAtMostReference{1.0, 0, 0};
 
 // The plain in-place pass: every byte of the buffer read, changed and written back once,
-// sixteen bytes at a time (as fast as one core streams the picture in and out).
+// 64 bytes at a time in the widest registers the machine has (as fast as one core
+// streams the picture in and out).
+#if defined(__x86_64__)
+__attribute__((target_clones("default", "avx2", "arch=x86-64-v4")))
+#endif
 void PlainPass(BYTE* bits, std::size_t bytes) {
-  typedef unsigned char Block __attribute__((vector_size(16)));
+  typedef unsigned char Block __attribute__((vector_size(64)));
   std::size_t i = 0;
-  for (; i + 16 <= bytes; i += 16) {
+  for (; i + 64 <= bytes; i += 64) {
     Block v;
-    std::memcpy(&v, bits + i, 16);
+    std::memcpy(&v, bits + i, 64);
     v ^= 0x5A;
-    std::memcpy(bits + i, &v, 16);
+    std::memcpy(bits + i, &v, 64);
   }
   for (; i < bytes; ++i) bits[i] ^= 0x5A;
 }

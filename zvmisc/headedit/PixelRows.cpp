@@ -61,27 +61,18 @@ void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, c
                     const BYTE* tableR) {
   int x = 0;
 #if HWY_TARGET == HWY_AVX3_DL
-  // Three registers hold 64 pixels; the k-th starts at channel k (64 = 1 mod 3). maskB[k]
-  // and maskG[k] mark its B and G bytes.
+  // Three registers hold 64 pixels; the k-th starts at channel k (64 = 1 mod 3). kMaskB[k]
+  // and kMaskG[k] mark its B and G bytes (bit j: byte 64 k + j).
+  static constexpr std::uint64_t kMaskB[3] = {0x9249249249249249u, 0x4924924924924924u, 0x2492492492492492u};
+  static constexpr std::uint64_t kMaskG[3] = {0x2492492492492492u, 0x9249249249249249u, 0x4924924924924924u};
   const ByteTable lookB(tableB), lookG(tableG), lookR(tableR);
-  __mmask64 maskB[3], maskG[3];
-  for (int k = 0; k < 3; ++k) {
-    std::uint64_t b = 0, g = 0;
-    for (int j = 0; j < 64; ++j) {
-      const int channel = (64 * k + j) % 3;
-      if (channel == 0) b |= std::uint64_t{1} << j;
-      if (channel == 1) g |= std::uint64_t{1} << j;
-    }
-    maskB[k] = b;
-    maskG[k] = g;
-  }
   for (; x + 64 <= width; x += 64) {
     const BYTE* s = src + 3 * x;
     BYTE* d = dst + 3 * x;
     for (int k = 0; k < 3; ++k) {
       const __m512i v = _mm512_loadu_si512(s + 64 * k);
-      const __m512i gr = _mm512_mask_blend_epi8(maskG[k], lookR(v), lookG(v));
-      _mm512_storeu_si512(d + 64 * k, _mm512_mask_blend_epi8(maskB[k], gr, lookB(v)));
+      const __m512i gr = _mm512_mask_blend_epi8(kMaskG[k], lookR(v), lookG(v));
+      _mm512_storeu_si512(d + 64 * k, _mm512_mask_blend_epi8(kMaskB[k], gr, lookB(v)));
     }
   }
 #endif
@@ -89,21 +80,27 @@ void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, c
 }
 
 void GreyRow(BYTE* row, int width, bool dim) {
-  const hn::ScalableTag<std::uint32_t> d32;
-  const hn::Rebind<std::uint8_t, decltype(d32)> d8;
-  const int lanes = static_cast<int>(hn::Lanes(d32));
-  const auto wr = hn::Set(d32, 19595u), wg = hn::Set(d32, 38470u), wb = hn::Set(d32, 7471u);
-  // trunc(g * 0.9) is g * 9 / 10, and v / 10 is (v * 6554) >> 16 for every v = g * 9.
-  const auto nine = hn::Set(d32, 9u), tenth = hn::Set(d32, 6554u);
+  // In 16-bit lanes: with each weight split into bytes (19595 = 76 * 256 + 139, 38470 =
+  // 150 * 256 + 70, 7471 = 29 * 256 + 47), H = 76 R + 150 G + 29 B and L = 139 R + 70 G +
+  // 47 B both fit, and (256 H + L) >> 16 = (H + (L >> 8)) >> 8. trunc(g * 0.9) is g * 9 /
+  // 10, and v / 10 is (v * 6554) >> 16 for every v = g * 9.
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d16));
+  const auto hr = hn::Set(d16, 76), hg = hn::Set(d16, 150), hb = hn::Set(d16, 29);
+  const auto lr = hn::Set(d16, 139), lg = hn::Set(d16, 70), lb = hn::Set(d16, 47);
+  const auto nine = hn::Set(d16, 9), tenth = hn::Set(d16, 6554);
   int x = 0;
   for (; x + lanes <= width; x += lanes) {
     BYTE* p = row + 3 * x;
     hn::Vec<decltype(d8)> b8, g8, r8;
     hn::LoadInterleaved3(d8, p, b8, g8, r8);
-    const auto r = hn::PromoteTo(d32, r8), g = hn::PromoteTo(d32, g8), b = hn::PromoteTo(d32, b8);
-    auto grey = hn::ShiftRight<16>(hn::Add(hn::Add(hn::Mul(r, wr), hn::Mul(g, wg)), hn::Mul(b, wb)));
-    if (dim) grey = hn::ShiftRight<16>(hn::Mul(hn::Mul(grey, nine), tenth));
-    const auto out = hn::U8FromU32(grey);
+    const auto r = hn::PromoteTo(d16, r8), g = hn::PromoteTo(d16, g8), b = hn::PromoteTo(d16, b8);
+    const auto high = hn::Add(hn::Add(hn::Mul(r, hr), hn::Mul(g, hg)), hn::Mul(b, hb));
+    const auto low = hn::Add(hn::Add(hn::Mul(r, lr), hn::Mul(g, lg)), hn::Mul(b, lb));
+    auto grey = hn::ShiftRight<8>(hn::Add(high, hn::ShiftRight<8>(low)));
+    if (dim) grey = hn::MulHigh(hn::Mul(grey, nine), tenth);
+    const auto out = hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d16)>(), grey));
     hn::StoreInterleaved3(out, out, out, d8, p);
   }
   for (BYTE* p = row + 3 * x; x < width; ++x, p += 3) {

@@ -723,28 +723,24 @@ namespace {
 // Both distortions. The zero-offset rule: the distance d and the factor k come from the
 // true offsets; a zero dx (or dy) is then replaced by 1 in that axis's source formula, so
 // the centre row and column sample one pixel off the centre instead of the centre itself.
-template <class SourceX>
-int Distort(CxImage* picture, const CxImage* source, SourceX sourceX) {
+// The source coordinates are computed a row at a time in vector lanes.
+int Distort(CxImage* picture, const CxImage* source, bool bulge) {
   if (!Valid24(picture) || !Valid24(source) || source->GetWidth() != picture->GetWidth() ||
       source->GetHeight() != picture->GetHeight() || source == picture)
     return 0;
   const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
   const int R = std::max(w, h) / 2, cx = w / 2, cy = h / 2;
   if (R == 0) return 1;
-  const long long r2 = static_cast<long long>(R) * R;
+  std::vector<int> sx(static_cast<std::size_t>(w) + PixelRows::kDistortSpare);
+  std::vector<int> sy(sx.size());
+  const BYTE* from = source->GetBits(0);
+  const std::ptrdiff_t stride = source->GetEffWidth();
   for (int y = 0; y < h; ++y) {
+    PixelRows::DistortSources(y, w, h, cx, cy, R, bulge, sx.data(), sy.data());
     BYTE* d = picture->GetBits(y);
     for (int x = 0; x < w; ++x) {
-      int dx = x - cx, dy = y - cy;
-      const long long dist2 = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
-      if (dist2 > r2) continue;
-      const double k = (std::sqrt(static_cast<double>(dist2)) + R) / R;
-      if (dx == 0) dx = 1;
-      if (dy == 0) dy = 1;
-      const int sx = sourceX(dx, k) + cx;
-      const int sy = static_cast<int>(k * dy * 0.5 + 0.5) + cy;
-      if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
-      const BYTE* s = source->GetBits(sy) + 3 * sx;
+      if (sx[x] < 0) continue;
+      const BYTE* s = from + sy[x] * stride + 3 * sx[x];
       d[3 * x] = s[0];
       d[3 * x + 1] = s[1];
       d[3 * x + 2] = s[2];
@@ -755,12 +751,8 @@ int Distort(CxImage* picture, const CxImage* source, SourceX sourceX) {
 
 }  // namespace
 
-int BulgeDistort(CxImage* picture, const CxImage* source) {
-  return Distort(picture, source, [](int dx, double k) { return static_cast<int>(dx * k * 0.5 + 0.5); });
-}
+int BulgeDistort(CxImage* picture, const CxImage* source) { return Distort(picture, source, true); }
 
-int SqueezeDistort(CxImage* picture, const CxImage* source) {
-  return Distort(picture, source, [](int dx, double k) { return static_cast<int>(2 / k * dx + 0.5); });
-}
+int SqueezeDistort(CxImage* picture, const CxImage* source) { return Distort(picture, source, false); }
 
 }  // namespace PixelKernels

@@ -443,6 +443,24 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, const std::vect
   pass(copy.data(), bits, false);
 }
 
+// The distortions as stated, per pixel.
+void Distort(const BYTE* src, BYTE* dst, int w, int h, int stride, bool bulge) {
+  const int R = std::max(w, h) / 2, cx = w / 2, cy = h / 2;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int dx = x - cx, dy = y - cy;
+      const long long dist2 = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
+      if (R == 0 || dist2 > static_cast<long long>(R) * R) continue;
+      const double k = (std::sqrt(static_cast<double>(dist2)) + R) / R;
+      if (dx == 0) dx = 1;
+      if (dy == 0) dy = 1;
+      const int sx = (bulge ? static_cast<int>(dx * k * 0.5 + 0.5) : static_cast<int>(2 / k * dx + 0.5)) + cx;
+      const int sy = static_cast<int>(k * dy * 0.5 + 0.5) + cy;
+      if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
+      std::memcpy(dst + y * stride + 3 * x, src + sy * stride + 3 * sx, 3);
+    }
+}
+
 // Oil paint as stated: per pixel and channel, the commonest bin of the window cut by the
 // edges, the lowest bin on a tie.
 void OilPaint(const BYTE* src, BYTE* dst, int width, int height, int stride, int radius) {
@@ -577,6 +595,27 @@ TEST(KernelEquivalence, GaussianBlurMatchesThePerPixelSums) {
     PixelKernels::GaussianBlur(fast.data(), c.width, c.height, stride, c.size, c.variance);
     reference::GaussianBlur(plain.data(), c.width, c.height, stride, c.weights);
     EXPECT_EQ(fast, plain) << c.width << "x" << c.height << " size " << c.size << " variance " << c.variance;
+  }
+}
+
+TEST(KernelEquivalence, DistortionsMatchThePerPixelFormulas) {
+  struct Case {
+    int width, height;
+  };
+  std::uint32_t seed = 5;
+  for (const Case& c : {Case{61, 40}, Case{40, 61}, Case{64, 64}, Case{1, 9}, Case{17, 1}, Case{333, 210}}) {
+    const int stride = StrideOf(c.width);
+    const std::vector<BYTE> input = RandomBuffer(stride, c.height, seed++);
+    for (bool bulge : {true, false}) {
+      CxImage img(c.width, c.height, 24), source(c.width, c.height, 24);
+      std::memcpy(img.GetBits(0), input.data(), input.size());
+      std::memcpy(source.GetBits(0), input.data(), input.size());
+      std::vector<BYTE> plain(input);
+      reference::Distort(input.data(), plain.data(), c.width, c.height, stride, bulge);
+      ASSERT_EQ(bulge ? PixelKernels::BulgeDistort(&img, &source) : PixelKernels::SqueezeDistort(&img, &source), 1);
+      EXPECT_EQ(std::vector<BYTE>(img.GetBits(0), img.GetBits(0) + input.size()), plain)
+          << c.width << "x" << c.height << (bulge ? " bulge" : " squeeze");
+    }
   }
 }
 

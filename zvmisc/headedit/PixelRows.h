@@ -57,6 +57,16 @@ void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weigh
 // trunc(p * (1 - s) + x * s) in double; clamped to 0..255.
 int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole);
 
+// The source pixels of one row of the lens distortions (centre cx, cy; radius R > 0;
+// width x height pixels): sx[x], sy[x] for x in [0, width), or sx[x] = -1 where the pixel
+// keeps its value (outside the circle, or a source outside the picture). Bulge: sx =
+// trunc(dx k 0.5 + 0.5) + cx; squeeze: sx = trunc(2 / k dx + 0.5) + cx; both sy =
+// trunc(k dy 0.5 + 0.5) + cy, with k = (sqrt(dx^2 + dy^2) + R) / R from the true offsets
+// and a zero dx or dy counting as 1 in its formula; all in double. sx and sy hold
+// width + kDistortSpare entries.
+constexpr int kDistortSpare = 16;
+void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, int* sx, int* sy);
+
 // Oil paint with step 1: out gets, per pixel and channel, 8 x the commonest of the 32
 // bins (value >> 3) over the (2 radius + 1)^2 window cut by the picture's edges, the
 // lowest bin on a tie. radius 0..22 (the counts then fit the bin keys).

@@ -701,19 +701,22 @@ int CurveToneBoost(CxImage* picture) {
   static const BYTE xsB[] = {0, 85, 178, 255}, ysB[] = {0, 91, 160, 255};
   static const BYTE xsG[] = {0, 87, 174, 255}, ysG[] = {0, 94, 162, 255};
   static const BYTE xsR[] = {0, 112, 196, 255}, ysR[] = {0, 117, 216, 255};
-  BYTE* bits = picture->GetBits(0);
-  ApplyCurves(bits, w, h, 3, stride, 4, xsB, ysB, 4, xsG, ysG, 4, xsR, ysR);
-  BYTE t[256];
+  // The curves and then the tone table are one table per channel: t[curve[v]].
+  BYTE tb[256], tg[256], tr[256], t[256];
+  CurvesToLut(4, xsB, ysB, tb);
+  CurvesToLut(4, xsG, ysG, tg);
+  CurvesToLut(4, xsR, ysR, tr);
   BrightnessContrastTable(10, 110, t);
+  for (int v = 0; v < 256; ++v) {
+    tb[v] = t[tb[v]];
+    tg[v] = t[tg[v]];
+    tr[v] = t[tr[v]];
+  }
+  BYTE* bits = picture->GetBits(0);
   for (int y = 0; y < h; ++y) {
     BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < w; ++x, p += 3) {
-      const int b = t[p[0]], g = t[p[1]], r = t[p[2]];
-      const int grey = (r * 19595 + g * 38470 + b * 7471) >> 16;
-      p[0] = static_cast<BYTE>(ClampInt(((b - grey) * 1484 + grey * 1024) >> 10));
-      p[1] = static_cast<BYTE>(ClampInt(((g - grey) * 1484 + grey * 1024) >> 10));
-      p[2] = static_cast<BYTE>(ClampInt(((r - grey) * 1484 + grey * 1024) >> 10));
-    }
+    ApplyChannelTablesRow(p, p, w, tb, tg, tr);
+    PixelRows::SaturateRow(p, w);
   }
   return 1;
 }

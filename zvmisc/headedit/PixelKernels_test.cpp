@@ -443,6 +443,27 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, const std::vect
   pass(copy.data(), bits, false);
 }
 
+// The tone boost as stated: the curves, then per pixel the tone table and the saturation.
+void CurveToneBoost(BYTE* bits, int width, int height, int stride) {
+  static const BYTE xsB[] = {0, 85, 178, 255}, ysB[] = {0, 91, 160, 255};
+  static const BYTE xsG[] = {0, 87, 174, 255}, ysG[] = {0, 94, 162, 255};
+  static const BYTE xsR[] = {0, 112, 196, 255}, ysR[] = {0, 117, 216, 255};
+  PixelKernels::ApplyCurves(bits, width, height, 3, stride, 4, xsB, ysB, 4, xsG, ysG, 4, xsR, ysR);
+  BYTE t[256];
+  PixelKernels::BrightnessContrastTable(10, 110, t);
+  auto clamp = [](int v) { return static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v); };
+  for (int y = 0; y < height; ++y) {
+    BYTE* p = bits + y * stride;
+    for (int x = 0; x < width; ++x, p += 3) {
+      const int b = t[p[0]], g = t[p[1]], r = t[p[2]];
+      const int grey = (r * 19595 + g * 38470 + b * 7471) >> 16;
+      p[0] = clamp(((b - grey) * 1484 + grey * 1024) >> 10);
+      p[1] = clamp(((g - grey) * 1484 + grey * 1024) >> 10);
+      p[2] = clamp(((r - grey) * 1484 + grey * 1024) >> 10);
+    }
+  }
+}
+
 // The distortions as stated, per pixel.
 void Distort(const BYTE* src, BYTE* dst, int w, int h, int stride, bool bulge) {
   const int R = std::max(w, h) / 2, cx = w / 2, cy = h / 2;
@@ -595,6 +616,19 @@ TEST(KernelEquivalence, GaussianBlurMatchesThePerPixelSums) {
     PixelKernels::GaussianBlur(fast.data(), c.width, c.height, stride, c.size, c.variance);
     reference::GaussianBlur(plain.data(), c.width, c.height, stride, c.weights);
     EXPECT_EQ(fast, plain) << c.width << "x" << c.height << " size " << c.size << " variance " << c.variance;
+  }
+}
+
+TEST(KernelEquivalence, CurveToneBoostMatchesThePerPixelSteps) {
+  for (int width : {1, 15, 16, 17, 64, 131}) {
+    const int stride = StrideOf(width), height = 5;
+    const std::vector<BYTE> input = RandomBuffer(stride, height, static_cast<std::uint32_t>(width) + 40);
+    CxImage img(width, height, 24);
+    std::memcpy(img.GetBits(0), input.data(), input.size());
+    std::vector<BYTE> plain(input);
+    reference::CurveToneBoost(plain.data(), width, height, stride);
+    ASSERT_EQ(PixelKernels::CurveToneBoost(&img), 1);
+    EXPECT_EQ(std::vector<BYTE>(img.GetBits(0), img.GetBits(0) + input.size()), plain) << "width " << width;
   }
 }
 

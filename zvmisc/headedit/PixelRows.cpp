@@ -110,6 +110,39 @@ void GreyRow(BYTE* row, int width, bool dim) {
   }
 }
 
+void SaturateRow(BYTE* row, int width) {
+  const hn::ScalableTag<std::int32_t> d32;
+  const hn::Rebind<std::uint8_t, decltype(d32)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d32));
+  const auto wr = hn::Set(d32, 19595), wg = hn::Set(d32, 38470), wb = hn::Set(d32, 7471);
+  const auto gain = hn::Set(d32, 1484), zero = hn::Zero(d32), top = hn::Set(d32, 255);
+  int x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    BYTE* p = row + 3 * x;
+    hn::Vec<decltype(d8)> b8, g8, r8;
+    hn::LoadInterleaved3(d8, p, b8, g8, r8);
+    const auto r = hn::PromoteTo(d32, r8), g = hn::PromoteTo(d32, g8), b = hn::PromoteTo(d32, b8);
+    const auto grey = hn::ShiftRight<16>(hn::Add(hn::Add(hn::Mul(r, wr), hn::Mul(g, wg)), hn::Mul(b, wb)));
+    const auto base = hn::ShiftLeft<10>(grey);
+    auto boost = [&](hn::Vec<decltype(d32)> c) {
+      const auto v = hn::ShiftRight<10>(hn::Add(hn::Mul(hn::Sub(c, grey), gain), base));
+      return hn::DemoteTo(d8, hn::Min(hn::Max(v, zero), top));
+    };
+    hn::StoreInterleaved3(boost(b), boost(g), boost(r), d8, p);
+  }
+  for (BYTE* p = row + 3 * x; x < width; ++x, p += 3) {
+    const int b = p[0], g = p[1], r = p[2];
+    const int grey = (r * 19595 + g * 38470 + b * 7471) >> 16;
+    auto boost = [grey](int c) {
+      const int v = ((c - grey) * 1484 + grey * 1024) >> 10;
+      return static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v);
+    };
+    p[0] = boost(b);
+    p[1] = boost(g);
+    p[2] = boost(r);
+  }
+}
+
 void InvertBytes(BYTE* bytes, std::size_t n) {
   const hn::ScalableTag<std::uint8_t> d;
   const std::size_t lanes = hn::Lanes(d);
@@ -433,6 +466,7 @@ HWY_EXPORT(LookupBytes);
 HWY_EXPORT(LookupChannels);
 HWY_EXPORT(GreyRow);
 HWY_EXPORT(InvertBytes);
+HWY_EXPORT(SaturateRow);
 HWY_EXPORT(LookupPairs);
 HWY_EXPORT(LookupPairsByChannel);
 HWY_EXPORT(LookupPairsGrey);
@@ -453,6 +487,7 @@ void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, c
 }
 void GreyRow(BYTE* row, int width, bool dim) { HWY_DYNAMIC_DISPATCH(GreyRow)(row, width, dim); }
 void InvertBytes(BYTE* bytes, std::size_t n) { HWY_DYNAMIC_DISPATCH(InvertBytes)(bytes, n); }
+void SaturateRow(BYTE* row, int width) { HWY_DYNAMIC_DISPATCH(SaturateRow)(row, width); }
 void LookupPairs(BYTE* p, const BYTE* m, std::size_t n, const BYTE* table) {
   HWY_DYNAMIC_DISPATCH(LookupPairs)(p, m, n, table);
 }

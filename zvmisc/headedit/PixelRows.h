@@ -57,6 +57,11 @@ void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weigh
 // trunc(p * (1 - s) + x * s) in double; clamped to 0..255.
 int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole);
 
+// Saturation times 1484 / 1024 around the grey over width pixels: grey = (R * 19595 + G *
+// 38470 + B * 7471) >> 16, each byte c becomes clamp(((c - grey) * 1484 + grey * 1024) >>
+// 10) (an arithmetic shift).
+void SaturateRow(BYTE* row, int width);
+
 // The source pixels of one row of the lens distortions (centre cx, cy; radius R > 0;
 // width x height pixels): sx[x], sy[x] for x in [0, width), or sx[x] = -1 where the pixel
 // keeps its value (outside the circle, or a source outside the picture). Bulge: sx =

@@ -39,13 +39,7 @@ int ApplyChannelLuts(const BYTE* src, BYTE* dst, int width, int height, int stri
     if (!byLuminance) {
       ApplyChannelTablesRow(s, d, width, table, table + 256, table + 512);
     } else {
-      for (int x = 0; x < width; ++x, s += 3, d += 3) {
-        const BYTE b = s[0], g = s[1], r = s[2];
-        const BYTE* block = table + 768 + 768 * ((b + r + 2 * g) >> 4);
-        d[0] = block[b];
-        d[1] = block[256 + g];
-        d[2] = block[512 + r];
-      }
+      PixelRows::LookupByLuminance(s, d, width, table);
     }
   }
   return 0;

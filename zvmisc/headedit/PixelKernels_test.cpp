@@ -570,6 +570,18 @@ TEST(KernelEquivalence, TablesGreyInvertMatchThePlainLoops) {
     PixelKernels::ApplyChannelLuts(inPlace.data(), inPlace.data(), width, height, stride, channels.data(), 0);
     EXPECT_EQ(out, expected) << "channel tables width " << width;
     EXPECT_EQ(inPlace, expected) << "channel tables in place width " << width;
+    // By luminance, every entry of the table distinct enough to show a wrong block.
+    for (std::size_t i = 0; i < channels.size(); ++i) channels[i] = static_cast<BYTE>(i * 7 + (i >> 8) * 13);
+    expected = input;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const BYTE* p = input.data() + y * stride + 3 * x;
+        const BYTE* block = channels.data() + 768 + 768 * ((p[0] + p[2] + 2 * p[1]) >> 4);
+        for (int c = 0; c < 3; ++c) expected[y * stride + 3 * x + c] = block[256 * c + p[c]];
+      }
+    inPlace = input;
+    PixelKernels::ApplyChannelLuts(inPlace.data(), inPlace.data(), width, height, stride, channels.data(), 1);
+    EXPECT_EQ(inPlace, expected) << "tables by luminance width " << width;
     CxImage img(width, height, 24);
     for (int y = 0; y < height; ++y) std::memcpy(img.GetBits(y), input.data() + y * stride, width * 3);
     std::vector<BYTE> plain(static_cast<std::size_t>(width) * 3 * height);

@@ -159,6 +159,39 @@ hn::Vec<hn::Rebind<std::uint8_t, D32>> GatherBytes(D32 d32, const BYTE* table, V
   return hn::U8FromU32(hn::And(hn::BitCast(du, words), hn::Set(du, 0xFFu)));
 }
 
+void LookupByLuminance(const BYTE* src, BYTE* dst, int width, const BYTE* table) {
+  const hn::ScalableTag<std::int32_t> d32;
+  const hn::RebindToUnsigned<decltype(d32)> du;
+  const hn::Rebind<std::uint8_t, decltype(d32)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(d32));
+  // Each gather reads the four bytes that end at the entry (every entry lies at 768 or
+  // later, and the last one ends the table) and keeps the top one.
+  const auto* words = reinterpret_cast<const std::int32_t*>(table);
+  auto entry = [&](hn::Vec<decltype(d32)> index) {
+    const auto word = hn::BitCast(du, hn::GatherOffset(d32, words, hn::Sub(index, hn::Set(d32, 3))));
+    return hn::U8FromU32(hn::ShiftRight<24>(word));
+  };
+  int x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    hn::Vec<decltype(d8)> b8, g8, r8;
+    hn::LoadInterleaved3(d8, src + 3 * x, b8, g8, r8);
+    const auto b = hn::PromoteTo(d32, b8), g = hn::PromoteTo(d32, g8), r = hn::PromoteTo(d32, r8);
+    const auto block = hn::Add(hn::Set(d32, 768),
+                               hn::Mul(hn::Set(d32, 768), hn::ShiftRight<4>(hn::Add(hn::Add(b, r), hn::Add(g, g)))));
+    hn::StoreInterleaved3(entry(hn::Add(block, b)), entry(hn::Add(block, hn::Add(g, hn::Set(d32, 256)))),
+                          entry(hn::Add(block, hn::Add(r, hn::Set(d32, 512)))), d8, dst + 3 * x);
+  }
+  const BYTE* s = src + 3 * x;
+  BYTE* d = dst + 3 * x;
+  for (; x < width; ++x, s += 3, d += 3) {
+    const BYTE b = s[0], g = s[1], r = s[2];
+    const BYTE* block = table + 768 + 768 * ((b + r + 2 * g) >> 4);
+    d[0] = block[b];
+    d[1] = block[256 + g];
+    d[2] = block[512 + r];
+  }
+}
+
 void LookupPairs(BYTE* p, const BYTE* m, std::size_t n, const BYTE* table) {
   const hn::ScalableTag<std::int32_t> d32;
   const hn::Rebind<std::uint8_t, decltype(d32)> d8;
@@ -467,6 +500,7 @@ HWY_EXPORT(LookupChannels);
 HWY_EXPORT(GreyRow);
 HWY_EXPORT(InvertBytes);
 HWY_EXPORT(SaturateRow);
+HWY_EXPORT(LookupByLuminance);
 HWY_EXPORT(LookupPairs);
 HWY_EXPORT(LookupPairsByChannel);
 HWY_EXPORT(LookupPairsGrey);
@@ -488,6 +522,9 @@ void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, c
 void GreyRow(BYTE* row, int width, bool dim) { HWY_DYNAMIC_DISPATCH(GreyRow)(row, width, dim); }
 void InvertBytes(BYTE* bytes, std::size_t n) { HWY_DYNAMIC_DISPATCH(InvertBytes)(bytes, n); }
 void SaturateRow(BYTE* row, int width) { HWY_DYNAMIC_DISPATCH(SaturateRow)(row, width); }
+void LookupByLuminance(const BYTE* src, BYTE* dst, int width, const BYTE* table) {
+  HWY_DYNAMIC_DISPATCH(LookupByLuminance)(src, dst, width, table);
+}
 void LookupPairs(BYTE* p, const BYTE* m, std::size_t n, const BYTE* table) {
   HWY_DYNAMIC_DISPATCH(LookupPairs)(p, m, n, table);
 }

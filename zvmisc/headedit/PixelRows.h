@@ -25,6 +25,11 @@ void GreyRow(BYTE* row, int width, bool dim);
 // Each of n bytes becomes 255 - byte.
 void InvertBytes(BYTE* bytes, std::size_t n);
 
+// Tone tables by luminance over width pixels: block k = (B + R + 2 G) >> 4 of the tone
+// table (768 + 768 k) gives B' = block[B], G' = block[256 + G], R' = block[512 + R]. src
+// and dst may be the same.
+void LookupByLuminance(const BYTE* src, BYTE* dst, int width, const BYTE* table);
+
 // Blends through a table of all results: table[p << 8 | m] for picture byte p and mask
 // byte m. Tables hold kPairTableBytes: the 65536 results and three bytes more, which the
 // gathers may read but never use.

@@ -184,7 +184,7 @@ const Size kKernelSizes[] = {{48, 48}, {800, 800}, {799, 800}, {4000, 3000}};
 
 void Tune(benchmark::internal::Benchmark* b, const Size& size) {
   Repeated(b);
-  if (size.w * size.h >= 4000 * 3000) b->Iterations(3);
+  if (size.w * size.h >= 4000 * 3000) b->Iterations(1);
   else b->MinTime(0.05);
 }
 

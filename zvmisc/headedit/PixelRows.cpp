@@ -253,21 +253,17 @@ void WeightedTaps(const float* const* taps, int count, const float* weights, BYT
     hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, hn::Min(hn::Max(sum, zero), top))), d8, out + at);
   };
   std::size_t i = 0;
-  // Four vectors at a time: four independent chains of additions hide their latency.
-  for (; i + 4 * lanes <= n; i += 4 * lanes) {
-    auto s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+  // Eight vectors at a time: eight independent chains of additions hide their latency.
+  constexpr int kChains = 8;
+  for (; i + kChains * lanes <= n; i += kChains * lanes) {
+    hn::Vec<decltype(df)> sums[kChains];
+    for (auto& sum : sums) sum = zero;
     for (int k = 0; k < count; ++k) {
       const auto wk = hn::Set(df, weights[k]);
       const float* t = taps[k] + i;
-      s0 = hn::Add(s0, hn::Mul(wk, hn::LoadU(df, t)));
-      s1 = hn::Add(s1, hn::Mul(wk, hn::LoadU(df, t + lanes)));
-      s2 = hn::Add(s2, hn::Mul(wk, hn::LoadU(df, t + 2 * lanes)));
-      s3 = hn::Add(s3, hn::Mul(wk, hn::LoadU(df, t + 3 * lanes)));
+      for (int c = 0; c < kChains; ++c) sums[c] = hn::Add(sums[c], hn::Mul(wk, hn::LoadU(df, t + c * lanes)));
     }
-    store(s0, i);
-    store(s1, i + lanes);
-    store(s2, i + 2 * lanes);
-    store(s3, i + 3 * lanes);
+    for (int c = 0; c < kChains; ++c) store(sums[c], i + c * lanes);
   }
   for (; i + lanes <= n; i += lanes) {
     auto sum = zero;

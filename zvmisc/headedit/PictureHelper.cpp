@@ -149,16 +149,11 @@ int EachByteByChannel(CxImage* picture, CxImage* mask, const PairKey& key, bool 
   const BYTE* tables = TableFor(key, ColourBytes(picture), 3, [&fn](BYTE* table) {
     for (int c = 0; c < 3; ++c) FillPairTable(table + kPairTableSize * c, [&fn, c](int p, int m) { return fn(p, m, c); });
   });
-  std::vector<BYTE> reds(maskRedOnly && tables ? static_cast<std::size_t>(w) * 3 : 0);
   for (DWORD y = 0; y < h; ++y) {
     BYTE* p = picture->GetBits(y);
     const BYTE* m = mask->GetBits(y);
     if (tables) {
-      if (maskRedOnly) {
-        for (DWORD x = 0; x < w; ++x) reds[3 * x] = reds[3 * x + 1] = reds[3 * x + 2] = m[3 * x + 2];
-        m = reds.data();
-      }
-      PixelRows::LookupPairsByChannel(p, m, static_cast<int>(w), tables);
+      PixelRows::LookupPairsByChannel(p, m, static_cast<int>(w), tables, maskRedOnly);
       continue;
     }
     for (DWORD x = 0; x < w; ++x, p += 3, m += 3) {

@@ -205,26 +205,28 @@ void LookupPairs(BYTE* p, const BYTE* m, std::size_t n, const BYTE* table) {
   for (; i < n; ++i) p[i] = table[(p[i] << 8) | m[i]];
 }
 
-void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables) {
+void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables, bool maskRedOnly) {
   const hn::ScalableTag<std::int32_t> d32;
   const hn::Rebind<std::uint8_t, decltype(d32)> d8;
   const int lanes = static_cast<int>(hn::Lanes(d32));
-  // Three vectors hold `lanes` pixels; lane j of the k-th reads the table of channel
-  // (k * lanes + j) % 3.
-  HWY_ALIGN std::int32_t offsets[3 * HWY_MAX_BYTES / 4];
-  for (int j = 0; j < 3 * lanes; ++j) offsets[j] = (j % 3) << 16;
-  const int n = 3 * width;
-  int i = 0;
-  for (; i + 3 * lanes <= n; i += 3 * lanes) {
-    for (int k = 0; k < 3; ++k) {
-      BYTE* pk = p + i + k * lanes;
-      const auto index = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::PromoteTo(d32, hn::LoadU(d8, pk))),
-                                       hn::PromoteTo(d32, hn::LoadU(d8, m + i + k * lanes))),
-                                hn::Load(d32, offsets + k * lanes));
-      hn::StoreU(GatherBytes(d32, tables, index), d8, pk);
-    }
+  auto index = [&](int c, hn::Vec<decltype(d8)> picture, hn::Vec<decltype(d8)> mask) {
+    return hn::Or(hn::Set(d32, c << 16),
+                  hn::Or(hn::ShiftLeft<8>(hn::PromoteTo(d32, picture)), hn::PromoteTo(d32, mask)));
+  };
+  int x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    hn::Vec<decltype(d8)> pb, pg, pr, mb, mg, mr;
+    hn::LoadInterleaved3(d8, p + 3 * x, pb, pg, pr);
+    hn::LoadInterleaved3(d8, m + 3 * x, mb, mg, mr);
+    if (maskRedOnly) mb = mg = mr;
+    hn::StoreInterleaved3(GatherBytes(d32, tables, index(0, pb, mb)), GatherBytes(d32, tables, index(1, pg, mg)),
+                          GatherBytes(d32, tables, index(2, pr, mr)), d8, p + 3 * x);
   }
-  for (; i < n; ++i) p[i] = tables[((i % 3) << 16) | (p[i] << 8) | m[i]];
+  for (; x < width; ++x)
+    for (int c = 0; c < 3; ++c) {
+      BYTE& v = p[3 * x + c];
+      v = tables[(c << 16) | (v << 8) | m[3 * x + (maskRedOnly ? 2 : c)]];
+    }
 }
 
 void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
@@ -524,8 +526,8 @@ void LookupByLuminance(const BYTE* src, BYTE* dst, int width, const BYTE* table)
 void LookupPairs(BYTE* p, const BYTE* m, std::size_t n, const BYTE* table) {
   HWY_DYNAMIC_DISPATCH(LookupPairs)(p, m, n, table);
 }
-void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables) {
-  HWY_DYNAMIC_DISPATCH(LookupPairsByChannel)(p, m, width, tables);
+void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables, bool maskRedOnly) {
+  HWY_DYNAMIC_DISPATCH(LookupPairsByChannel)(p, m, width, tables, maskRedOnly);
 }
 void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
   HWY_DYNAMIC_DISPATCH(LookupPairsGrey)(p, m, width, table);

@@ -37,8 +37,9 @@ constexpr std::size_t kPairTableBytes = 65536 + 3;
 // p[i] = table[p[i] << 8 | m[i]] for n bytes.
 void LookupPairs(BYTE* p, const BYTE* m, std::size_t n, const BYTE* table);
 // width pixels; the bytes of channel c (0 B, 1 G, 2 R) use the table at tables + 65536 c
-// (three tables and the three bytes more).
-void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables);
+// (three tables and the three bytes more), with the mask byte of the same channel or,
+// when maskRedOnly, the mask pixel's R byte.
+void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables, bool maskRedOnly);
 // width pixels; each takes table[B of p << 8 | B of m] into its B, G and R bytes.
 void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table);
 

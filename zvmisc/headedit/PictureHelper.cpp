@@ -318,15 +318,25 @@ int CPictureHelper::MultiplyWithMaskTurned(CxImage* picture, CxImage* mask, doub
   const LONG mw = mask->GetWidth(), mh = mask->GetHeight();
   auto multiply = [s](BYTE p, BYTE m) { return Multiply(p, m, s); };
   const BYTE* table = PairTableFor({Blend::kMultiply, s}, ColourBytes(mask), multiply);
-  for (LONG r = 0; r < mh; ++r) {
-    const LONG px = W - mh + r;
-    if (px < 0 || px >= W) continue;
-    const BYTE* m = mask->GetBits(r);
-    for (LONG j = 0; j < mw; ++j) {
-      const LONG py = mw - 1 - j;
-      if (py < 0 || py >= H) continue;
-      BYTE* p = picture->GetBits(py) + 3 * px;
-      for (int c = 0; c < 3; ++c) p[c] = table ? table[(p[c] << 8) | m[3 * j + c]] : multiply(p[c], m[3 * j + c]);
+  // Picture row py meets mask column j = mw - 1 - py, picture column px mask row
+  // r = px - (W - mh). Row by row of the picture: the mask column turned into a row, then
+  // one run of lookups.
+  const LONG r0 = std::max<LONG>(0, mh - W), px0 = W - mh + r0;
+  const LONG count = mh - r0;
+  if (count <= 0) return 1;
+  std::vector<BYTE> turned(static_cast<std::size_t>(count) * 3);
+  const BYTE* maskBits = mask->GetBits(0);
+  const std::ptrdiff_t maskStride = mask->GetEffWidth();
+  for (LONG py = 0; py < std::min(H, mw); ++py) {
+    const LONG j = mw - 1 - py;
+    const BYTE* column = maskBits + static_cast<std::ptrdiff_t>(r0) * maskStride + 3 * j;
+    for (LONG i = 0; i < count; ++i, column += maskStride) std::memcpy(&turned[3 * i], column, 3);
+    BYTE* p = picture->GetBits(py) + 3 * px0;
+    const std::size_t n = static_cast<std::size_t>(count) * 3;
+    if (table) {
+      PixelRows::LookupPairs(p, turned.data(), n, table);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) p[i] = multiply(p[i], turned[i]);
     }
   }
   return 1;

@@ -394,17 +394,31 @@ void BoxRow(const BYTE* s, BYTE* out, int width, int radius, int x0, int x1, T* 
     }
     DivideRow(sum, out + 3 * (i0 - x0), n, size);
   }
-  // Pixels near the ends, whose windows are cut by the row's ends.
-  for (int x = x0; x < x1; ++x) {
-    if (x >= i0 && x < i1) {
-      x = i1 - 1;
-      continue;
-    }
-    const int lo = std::max(x - radius, 0), hi = std::min(x + radius, width - 1);
+  // Pixels near the ends, whose windows are cut by the row's ends: a running sum over
+  // each end's run of pixels.
+  auto ends = [&](int a, int b) {
+    if (a >= b) return;
+    int lo = std::max(a - radius, 0), hi = std::min(a + radius, width - 1);
     std::uint32_t total[3] = {0, 0, 0};
     for (int k = lo; k <= hi; ++k)
       for (int c = 0; c < 3; ++c) total[c] += s[3 * k + c];
-    for (int c = 0; c < 3; ++c) out[3 * (x - x0) + c] = BoxAverage(total[c], hi - lo + 1);
+    for (int x = a; x < b; ++x) {
+      for (int c = 0; c < 3; ++c) out[3 * (x - x0) + c] = BoxAverage(total[c], hi - lo + 1);
+      if (x - radius >= 0) {
+        for (int c = 0; c < 3; ++c) total[c] -= s[3 * lo + c];
+        ++lo;
+      }
+      if (x + 1 + radius <= width - 1) {
+        ++hi;
+        for (int c = 0; c < 3; ++c) total[c] += s[3 * hi + c];
+      }
+    }
+  };
+  if (i1 > i0) {
+    ends(x0, i0);
+    ends(std::max(x0, i1), x1);
+  } else {
+    ends(x0, x1);
   }
 }
 

@@ -171,11 +171,8 @@ int EachChannel(CxImage* picture, Fn fn) {
   BYTE tables[3][256];
   for (int c = 0; c < 3; ++c)
     for (int v = 0; v < 256; ++v) tables[c][v] = fn(static_cast<BYTE>(v), c);
-  const DWORD h = picture->GetHeight(), w = picture->GetWidth();
-  for (DWORD y = 0; y < h; ++y) {
-    BYTE* p = picture->GetBits(y);
-    PixelKernels::ApplyChannelTablesRow(p, p, static_cast<int>(w), tables[0], tables[1], tables[2]);
-  }
+  PixelKernels::ApplyRgbLuts(picture->GetBits(0), static_cast<int>(picture->GetWidth()),
+                             static_cast<int>(picture->GetHeight()), 3, tables[2], tables[1], tables[0]);
   return 1;
 }
 

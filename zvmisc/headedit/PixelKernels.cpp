@@ -28,20 +28,27 @@ float ToneSlope(int contrast) {
 
 bool Valid24(const CxImage* p) { return p && p->IsValid() && p->GetBpp() == 24; }
 
+// Calls fn(src, dst, pixels) for the 24-bit rows: once for all of them when the rows have
+// no padding, else row by row (the padding is never touched).
+template <class Fn>
+void EachPixelRun(const BYTE* src, BYTE* dst, int width, int height, int stride, Fn fn) {
+  if (stride == 3 * width) {
+    fn(src, dst, width * height);
+    return;
+  }
+  for (int y = 0; y < height; ++y)
+    fn(src + static_cast<std::ptrdiff_t>(y) * stride, dst + static_cast<std::ptrdiff_t>(y) * stride, width);
+}
+
 }  // namespace
 
 int ApplyChannelLuts(const BYTE* src, BYTE* dst, int width, int height, int stride, const BYTE* table,
                      int byLuminance) {
   if (!src || !dst || !table || width <= 0 || height <= 0) return 0;
-  for (int y = 0; y < height; ++y) {
-    const BYTE* s = src + static_cast<std::ptrdiff_t>(y) * stride;
-    BYTE* d = dst + static_cast<std::ptrdiff_t>(y) * stride;
-    if (!byLuminance) {
-      ApplyChannelTablesRow(s, d, width, table, table + 256, table + 512);
-    } else {
-      PixelRows::LookupByLuminance(s, d, width, table);
-    }
-  }
+  EachPixelRun(src, dst, width, height, stride, [table, byLuminance](const BYTE* s, BYTE* d, int pixels) {
+    if (!byLuminance) ApplyChannelTablesRow(s, d, pixels, table, table + 256, table + 512);
+    else PixelRows::LookupByLuminance(s, d, pixels, table);
+  });
   return 0;
 }
 
@@ -153,12 +160,14 @@ void ApplyRgbLuts(BYTE* bits, int width, int height, int bytesPerPixel, const BY
                   const BYTE* tableB) {
   if (!bits || width <= 0 || height <= 0 || bytesPerPixel < 3) return;
   const int stride = (width * bytesPerPixel + 3) / 4 * 4;
+  if (bytesPerPixel == 3) {
+    EachPixelRun(bits, bits, width, height, stride, [=](const BYTE* s, BYTE* d, int pixels) {
+      ApplyChannelTablesRow(s, d, pixels, tableB, tableG, tableR);
+    });
+    return;
+  }
   for (int y = 0; y < height; ++y) {
     BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    if (bytesPerPixel == 3) {
-      ApplyChannelTablesRow(p, p, width, tableB, tableG, tableR);
-      continue;
-    }
     for (int x = 0; x < width; ++x, p += bytesPerPixel) {
       p[0] = tableB[p[0]];
       p[1] = tableG[p[1]];
@@ -630,12 +639,13 @@ int ApplyCurves(BYTE* bits, int width, int height, int bytesPerPixel, int stride
       CurvesToLut(countR, xsR, ysR, tr) < 0)
     return -1;
   if (!bits || width <= 0 || height <= 0 || bytesPerPixel < 3) return 0;
+  if (bytesPerPixel == 3) {
+    EachPixelRun(bits, bits, width, height, stride,
+                 [&](const BYTE* s, BYTE* d, int pixels) { ApplyChannelTablesRow(s, d, pixels, tb, tg, tr); });
+    return 0;
+  }
   for (int y = 0; y < height; ++y) {
     BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    if (bytesPerPixel == 3) {
-      ApplyChannelTablesRow(p, p, width, tb, tg, tr);
-      continue;
-    }
     for (int x = 0; x < width; ++x, p += bytesPerPixel) {
       p[0] = tb[p[0]];
       p[1] = tg[p[1]];

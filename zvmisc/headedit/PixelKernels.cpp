@@ -180,9 +180,16 @@ void ApplyRgbLutsKeepLightness(BYTE* bits, int width, int height, int bytesPerPi
                                const BYTE* tableG, const BYTE* tableB) {
   if (!bits || width <= 0 || height <= 0 || bytesPerPixel < 3) return;
   const int stride = (width * bytesPerPixel + 3) / 4 * 4;
+  std::vector<BYTE> tabled(bytesPerPixel == 3 ? static_cast<std::size_t>(width) * 3 : 0);
   for (int y = 0; y < height; ++y) {
     BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x, p += bytesPerPixel) {
+    int x = 0;
+    if (bytesPerPixel == 3) {
+      ApplyChannelTablesRow(p, tabled.data(), width, tableB, tableG, tableR);
+      x = PixelRows::KeepLightnessRow(p, tabled.data(), p, width);
+      p += 3 * x;
+    }
+    for (; x < width; ++x, p += bytesPerPixel) {
       const int lightness = RgbLightness(p[2], p[1], p[0]);
       int r = tableR[p[2]], g = tableG[p[1]], b = tableB[p[0]];
       RgbToHsl(r, g, b);  // r, g, b now hold h, s, l

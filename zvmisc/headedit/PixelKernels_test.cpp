@@ -631,6 +631,35 @@ TEST(KernelEquivalence, GaussianBlurMatchesThePerPixelSums) {
   }
 }
 
+TEST(KernelEquivalence, KeepLightnessMatchesThePerPixelColourModel) {
+  BYTE tables[3][256];
+  for (int i = 0; i < 256; ++i) {
+    tables[0][i] = static_cast<BYTE>(255 - i);
+    tables[1][i] = static_cast<BYTE>(i * i / 255);
+    tables[2][i] = static_cast<BYTE>(i < 128 ? i / 2 : i);
+  }
+  for (int width : {1, 16, 17, 48, 100}) {
+    const int stride = StrideOf(width), height = 9;
+    std::vector<BYTE> input = RandomBuffer(stride, height, static_cast<std::uint32_t>(width) + 70);
+    for (int x = 0; x < width; x += 5) input[3 * x] = input[3 * x + 1] = input[3 * x + 2];  // grey pixels
+    std::vector<BYTE> fast = input, plain = input;
+    PixelKernels::ApplyRgbLutsKeepLightness(fast.data(), width, height, 3, tables[0], tables[1], tables[2]);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        BYTE* p = plain.data() + y * stride + 3 * x;
+        const int lightness = PixelKernels::RgbLightness(p[2], p[1], p[0]);
+        int h = tables[0][p[2]], s = tables[1][p[1]], l = tables[2][p[0]];
+        PixelKernels::RgbToHsl(h, s, l);
+        l = lightness;
+        PixelKernels::HslToRgb(h, s, l);
+        p[0] = static_cast<BYTE>(l);
+        p[1] = static_cast<BYTE>(s);
+        p[2] = static_cast<BYTE>(h);
+      }
+    EXPECT_EQ(fast, plain) << "width " << width;
+  }
+}
+
 TEST(KernelEquivalence, CurveToneBoostMatchesThePerPixelSteps) {
   for (int width : {1, 15, 16, 17, 64, 131}) {
     const int stride = StrideOf(width), height = 5;

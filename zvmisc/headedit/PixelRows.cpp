@@ -400,6 +400,67 @@ void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bu
   }
 }
 
+int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int width) {
+  const hn::ScalableTag<float> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  const hn::Rebind<std::uint8_t, decltype(df)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(df));
+  using VF = hn::Vec<decltype(df)>;
+  const auto zero = hn::Zero(df), one = hn::Set(df, 1.0f), half = hn::Set(df, 0.5f), two = hn::Set(df, 2.0f);
+  const auto c255 = hn::Set(df, 255.0f), c100 = hn::Set(df, 100.0f), c60 = hn::Set(df, 60.0f);
+  const auto c360 = hn::Set(df, 360.0f), c6 = hn::Set(df, 6.0f), c3 = hn::Set(df, 3.0f);
+  const auto third = hn::Set(df, 1.0f / 3.0f), twoThirds = hn::Set(df, 2.0f / 3.0f);
+  auto unit = [&](hn::Vec<decltype(d8)> v) { return hn::Div(hn::ConvertTo(df, hn::PromoteTo(di, v)), c255); };
+  auto clamp = [&](VF v, VF lo, VF hi) { return hn::Min(hn::Max(v, lo), hi); };
+  // A whole number from a float, truncated, back as a float (as the int steps do).
+  auto whole = [&](VF v) { return hn::ConvertTo(df, hn::ConvertTo(di, v)); };
+  int x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    hn::Vec<decltype(d8)> b8, g8, r8;
+    hn::LoadInterleaved3(d8, original + 3 * x, b8, g8, r8);
+    const auto or_ = unit(r8), og = unit(g8), ob = unit(b8);
+    const auto lightness = whole(hn::Mul(hn::Mul(hn::Add(hn::Max(hn::Max(or_, og), ob), hn::Min(hn::Min(or_, og), ob)), half), c100));
+    hn::LoadInterleaved3(d8, tabled + 3 * x, b8, g8, r8);
+    const auto fr = unit(r8), fg = unit(g8), fb = unit(b8);
+    const auto mx = hn::Max(hn::Max(fr, fg), fb), mn = hn::Min(hn::Min(fr, fg), fb);
+    const auto l = hn::Mul(hn::Add(mx, mn), half);
+    const auto d = hn::Sub(mx, mn);
+    const auto grey = hn::Eq(mx, mn);
+    const auto sat = hn::IfThenZeroElse(
+        grey, hn::Div(d, hn::IfThenElse(hn::Le(l, half), hn::Add(mx, mn), hn::Sub(hn::Sub(two, mx), mn))));
+    const auto redMax = hn::Eq(fr, mx), greenMax = hn::AndNot(redMax, hn::Eq(fg, mx));
+    const auto numerator = hn::IfThenElse(redMax, hn::Sub(fg, fb), hn::IfThenElse(greenMax, hn::Sub(fb, fr), hn::Sub(fr, fg)));
+    auto hue = hn::Div(hn::Mul(c60, numerator), d);
+    hue = hn::IfThenElse(redMax, hn::IfThenElse(hn::Lt(fg, fb), hn::Add(hue, c360), hue),
+                         hn::Add(hue, hn::IfThenElse(greenMax, hn::Set(df, 120.0f), hn::Set(df, 240.0f))));
+    hue = hn::IfThenZeroElse(grey, hue);
+    const auto h = whole(clamp(hue, zero, c360));
+    const auto s = whole(hn::Mul(clamp(sat, zero, one), c100));
+    // Back to R, G, B with the original lightness.
+    const auto fh = hn::Div(h, c360), fs = hn::Div(s, c100), fl = hn::Div(lightness, c100);
+    const auto q = hn::IfThenElse(hn::Lt(fl, half), hn::Mul(fl, hn::Add(one, fs)),
+                                  hn::Sub(hn::Add(fl, fs), hn::Mul(fl, fs)));
+    const auto p = hn::Sub(hn::Mul(two, fl), q);
+    auto channel = [&](VF t) {
+      t = hn::IfThenElse(hn::Lt(t, zero), hn::Add(t, one), t);
+      t = hn::IfThenElse(hn::Gt(t, one), hn::Sub(t, one), t);
+      const auto rising = hn::Add(p, hn::Mul(hn::Mul(hn::Sub(q, p), c6), t));
+      const auto falling = hn::Add(p, hn::Mul(hn::Mul(hn::Sub(q, p), hn::Sub(twoThirds, t)), c6));
+      const auto v = hn::IfThenElse(hn::Lt(hn::Mul(c6, t), one), rising,
+                                    hn::IfThenElse(hn::Lt(hn::Mul(two, t), one), q,
+                                                   hn::IfThenElse(hn::Lt(hn::Mul(c3, t), two), falling, p)));
+      return v;
+    };
+    const auto flat = hn::Eq(fs, zero);
+    auto store = [&](VF v) {
+      return hn::DemoteTo(d8, hn::ConvertTo(di, clamp(hn::Mul(hn::IfThenElse(flat, fl, v), c255), zero, c255)));
+    };
+    hn::StoreInterleaved3(store(channel(hn::Sub(fh, third))), store(channel(fh)), store(channel(hn::Add(fh, third))), d8,
+                          out + 3 * x);
+  }
+  return x;
+}
+
 // The largest lane of a vector of 16-bit keys.
 template <class D, class V>
 unsigned LargestKey(D d, V v) {
@@ -507,6 +568,7 @@ HWY_EXPORT(BytesToFloats);
 HWY_EXPORT(BinomialTaps);
 HWY_EXPORT(ValueFromColorRow);
 HWY_EXPORT(DistortSources);
+HWY_EXPORT(KeepLightnessRow);
 HWY_EXPORT(OilPaint);
 HWY_EXPORT(ChosenTarget);
 
@@ -545,6 +607,9 @@ int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
 }
 void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, int* sx, int* sy) {
   HWY_DYNAMIC_DISPATCH(DistortSources)(y, width, height, cx, cy, R, bulge, sx, sy);
+}
+int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int width) {
+  return HWY_DYNAMIC_DISPATCH(KeepLightnessRow)(original, tabled, out, width);
 }
 void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius) {
   HWY_DYNAMIC_DISPATCH(OilPaint)(bits, out, width, height, stride, radius);

@@ -68,6 +68,12 @@ int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole);
 // 10) (an arithmetic shift).
 void SaturateRow(BYTE* row, int width);
 
+// Colour balance keeping the lightness, over the first pixels of a row, as many as whole
+// vectors hold (the answer; the caller does the rest): from the pixel's original bytes
+// its lightness (as RgbLightness), from its bytes through the tables (`tabled`) hue and
+// saturation (as RgbToHsl), and out = HslToRgb(hue, saturation, lightness).
+int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int width);
+
 // The source pixels of one row of the lens distortions (centre cx, cy; radius R > 0;
 // width x height pixels): sx[x], sy[x] for x in [0, width), or sx[x] = -1 where the pixel
 // keeps its value (outside the circle, or a source outside the picture). Bulge: sx =

@@ -773,10 +773,13 @@ int Distort(CxImage* picture, const CxImage* source, bool bulge) {
   if (R == 0) return 1;
   std::vector<int> sx(static_cast<std::size_t>(w) + PixelRows::kDistortSpare);
   std::vector<int> sy(sx.size());
+  // Rows cy - t and cy + t share their factors.
+  const int count = std::max(cx, w - 1 - cx) + 1;
+  std::vector<double> k(count), twoOverK(count);
   const BYTE* from = source->GetBits(0);
   const std::ptrdiff_t stride = source->GetEffWidth();
-  for (int y = 0; y < h; ++y) {
-    PixelRows::DistortSources(y, w, h, cx, cy, R, bulge, sx.data(), sy.data());
+  auto row = [&](int y) {
+    PixelRows::DistortSources(y, w, h, cx, cy, R, bulge, k.data(), twoOverK.data(), sx.data(), sy.data());
     BYTE* d = picture->GetBits(y);
     for (int x = 0; x < w; ++x) {
       if (sx[x] < 0) continue;
@@ -785,6 +788,11 @@ int Distort(CxImage* picture, const CxImage* source, bool bulge) {
       d[3 * x + 1] = s[1];
       d[3 * x + 2] = s[2];
     }
+  };
+  for (int t = 0; t <= std::max(cy, h - 1 - cy); ++t) {
+    PixelRows::DistortFactors(t, count, R, k.data(), twoOverK.data());
+    if (cy - t >= 0) row(cy - t);
+    if (t > 0 && cy + t < h) row(cy + t);
   }
   return 1;
 }

@@ -4,6 +4,7 @@
 #include "headedit/PixelRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -385,30 +386,57 @@ int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
   return x;
 }
 
-void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, int* sx, int* sy) {
+void DistortFactors(int dy, int count, int R, double* k, double* twoOverK) {
   const hn::ScalableTag<double> dd;
   const hn::Rebind<std::int32_t, decltype(dd)> di;
   const int lanes = static_cast<int>(hn::Lanes(dd));
   HWY_ALIGN std::int32_t first[HWY_MAX_BYTES / 8];
   for (int i = 0; i < lanes; ++i) first[i] = i;
   const auto iota = hn::Load(di, first);
+  // Squared distances are exact in 32 bits (sides up to 32768) and in double.
+  const auto dy2 = hn::Set(di, dy * dy);
+  const auto r = hn::Set(dd, R), two = hn::Set(dd, 2.0);
+  int a = 0;
+  for (; a + lanes <= count; a += lanes) {
+    const auto dx = hn::Add(iota, hn::Set(di, a));
+    const auto factor = hn::Div(hn::Add(hn::Sqrt(hn::PromoteTo(dd, hn::Add(hn::Mul(dx, dx), dy2))), r), r);
+    hn::StoreU(factor, dd, k + a);
+    hn::StoreU(hn::Div(two, factor), dd, twoOverK + a);
+  }
+  for (; a < count; ++a) {
+    k[a] = (std::sqrt(static_cast<double>(a * a + dy * dy)) + R) / R;
+    twoOverK[a] = 2 / k[a];
+  }
+}
+
+void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
+                    const double* twoOverK, int* sx, int* sy) {
+  const hn::ScalableTag<double> dd;
+  const hn::Rebind<std::int32_t, decltype(dd)> di;
+  const hn::Rebind<std::int64_t, decltype(dd)> di64;
+  const int lanes = static_cast<int>(hn::Lanes(dd));
+  HWY_ALIGN std::int32_t first[HWY_MAX_BYTES / 8];
+  for (int i = 0; i < lanes; ++i) first[i] = i;
+  const auto iota = hn::Load(di, first);
   const int dyInt = y - cy;
-  // Offsets and squared distances are exact in 32 bits (sides up to 32768) and in double.
   const auto dy2 = hn::Set(di, dyInt * dyInt), r2 = hn::Set(di, R * R);
-  const auto r = hn::Set(dd, R), half = hn::Set(dd, 0.5), two = hn::Set(dd, 2.0);
+  const auto half = hn::Set(dd, 0.5);
   const auto dys = hn::Set(dd, dyInt == 0 ? 1 : dyInt);
   const auto none = hn::Set(di, -1), wide = hn::Set(di, width), tall = hn::Set(di, height);
+  const double* factors = bulge ? k : twoOverK;
   for (int x = 0; x < width; x += lanes) {
     const auto xs = hn::Add(iota, hn::Set(di, x));
     const auto dxInt = hn::Sub(xs, hn::Set(di, cx));
-    const auto dist2 = hn::Add(hn::Mul(dxInt, dxInt), dy2);
-    const auto k = hn::Div(hn::Add(hn::Sqrt(hn::PromoteTo(dd, dist2)), r), r);
+    const auto inside = hn::Not(hn::Gt(hn::Add(hn::Mul(dxInt, dxInt), dy2), r2));
+    // Lanes past the row read the factor of |dx| 0; they are never stored as sources.
+    const auto at = hn::PromoteTo(di64, hn::IfThenElseZero(hn::Lt(xs, wide), hn::Abs(dxInt)));
+    const auto kx = hn::GatherIndex(dd, k, at);
     const auto dxs = hn::PromoteTo(dd, hn::IfThenElse(hn::Eq(dxInt, hn::Zero(di)), hn::Set(di, 1), dxInt));
-    const auto fx = bulge ? hn::Add(hn::Mul(hn::Mul(dxs, k), half), half) : hn::Add(hn::Mul(hn::Div(two, k), dxs), half);
-    const auto fy = hn::Add(hn::Mul(hn::Mul(k, dys), half), half);
+    const auto fx = bulge ? hn::Add(hn::Mul(hn::Mul(dxs, kx), half), half)
+                          : hn::Add(hn::Mul(hn::GatherIndex(dd, factors, at), dxs), half);
+    const auto fy = hn::Add(hn::Mul(hn::Mul(kx, dys), half), half);
     const auto px = hn::Add(hn::DemoteTo(di, fx), hn::Set(di, cx));
     const auto py = hn::Add(hn::DemoteTo(di, fy), hn::Set(di, cy));
-    const auto inside = hn::Not(hn::Gt(dist2, r2));
     const auto inPicture = hn::And(hn::And(hn::Lt(xs, wide), hn::And(hn::Gt(px, none), hn::Lt(px, wide))),
                                    hn::And(hn::Gt(py, none), hn::Lt(py, tall)));
     hn::StoreU(hn::IfThenElse(hn::And(inside, inPicture), px, none), di, sx + x);
@@ -583,6 +611,7 @@ HWY_EXPORT(WeightedTaps);
 HWY_EXPORT(BytesToFloats);
 HWY_EXPORT(BinomialTaps);
 HWY_EXPORT(ValueFromColorRow);
+HWY_EXPORT(DistortFactors);
 HWY_EXPORT(DistortSources);
 HWY_EXPORT(KeepLightnessRow);
 HWY_EXPORT(OilPaint);
@@ -621,8 +650,12 @@ void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weigh
 int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
   return HWY_DYNAMIC_DISPATCH(ValueFromColorRow)(row, width, value, s, whole);
 }
-void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, int* sx, int* sy) {
-  HWY_DYNAMIC_DISPATCH(DistortSources)(y, width, height, cx, cy, R, bulge, sx, sy);
+void DistortFactors(int dy, int count, int R, double* k, double* twoOverK) {
+  HWY_DYNAMIC_DISPATCH(DistortFactors)(dy, count, R, k, twoOverK);
+}
+void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
+                    const double* twoOverK, int* sx, int* sy) {
+  HWY_DYNAMIC_DISPATCH(DistortSources)(y, width, height, cx, cy, R, bulge, k, twoOverK, sx, sy);
 }
 int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int width) {
   return HWY_DYNAMIC_DISPATCH(KeepLightnessRow)(original, tabled, out, width);

@@ -74,15 +74,18 @@ void SaturateRow(BYTE* row, int width);
 // saturation (as RgbToHsl), and out = HslToRgb(hue, saturation, lightness).
 int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int width);
 
-// The source pixels of one row of the lens distortions (centre cx, cy; radius R > 0;
-// width x height pixels): sx[x], sy[x] for x in [0, width), or sx[x] = -1 where the pixel
-// keeps its value (outside the circle, or a source outside the picture). Bulge: sx =
-// trunc(dx k 0.5 + 0.5) + cx; squeeze: sx = trunc(2 / k dx + 0.5) + cx; both sy =
-// trunc(k dy 0.5 + 0.5) + cy, with k = (sqrt(dx^2 + dy^2) + R) / R from the true offsets
-// and a zero dx or dy counting as 1 in its formula; all in double. sx and sy hold
-// width + kDistortSpare entries.
+// The lens distortions (centre cx, cy; radius R > 0; width x height pixels). Their factor
+// k = (sqrt(dx^2 + dy^2) + R) / R depends on |dx| and |dy| only: DistortFactors fills k[a]
+// and twoOverK[a] = 2 / k[a] for |dx| = a in [0, count) and one |dy|, in double.
+void DistortFactors(int dy, int count, int R, double* k, double* twoOverK);
+// The source pixels of one row, from the factors of its |dy|: sx[x], sy[x] for x in
+// [0, width), or sx[x] = -1 where the pixel keeps its value (outside the circle, or a
+// source outside the picture). Bulge: sx = trunc(dx k 0.5 + 0.5) + cx; squeeze: sx =
+// trunc(2 / k dx + 0.5) + cx; both sy = trunc(k dy 0.5 + 0.5) + cy, a zero dx or dy
+// counting as 1 in its formula. sx and sy hold width + kDistortSpare entries.
 constexpr int kDistortSpare = 16;
-void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, int* sx, int* sy);
+void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
+                    const double* twoOverK, int* sx, int* sy);
 
 // Oil paint with step 1: out gets, per pixel and channel, 8 x the commonest of the 32
 // bins (value >> 3) over the (2 radius + 1)^2 window cut by the picture's edges, the

@@ -302,7 +302,8 @@ void HsvToRgb(float h, float s, float v, float* r, float* g, float* b) {
 
 void ToGrey(BYTE* bits, int width, int height, int stride) {
   if (!bits || width <= 0 || height <= 0) return;
-  for (int y = 0; y < height; ++y) PixelRows::GreyRow(bits + static_cast<std::ptrdiff_t>(y) * stride, width, false);
+  EachPixelRun(bits, bits, width, height, stride,
+               [](const BYTE*, BYTE* d, int pixels) { PixelRows::GreyRow(d, pixels, false); });
 }
 
 void Invert(BYTE* bits, int width, int height, int stride) {
@@ -671,7 +672,8 @@ int GreyDim(CxImage* picture) {
     // Same result as the per-pixel colour access, on the rows directly. The table holds
     // trunc(g * 0.9) in double, which is g * 9 / 10 in integers for every g (0.9 rounds
     // up in double, and a product at or above a whole number never rounds below it).
-    for (int y = 0; y < h; ++y) PixelRows::GreyRow(picture->GetBits(y), w, true);
+    EachPixelRun(picture->GetBits(0), picture->GetBits(0), w, h, static_cast<int>(picture->GetEffWidth()),
+                 [](const BYTE*, BYTE* d, int pixels) { PixelRows::GreyRow(d, pixels, true); });
     return 1;
   }
   for (int y = 0; y < h; ++y)

@@ -219,7 +219,18 @@ inline int OverlayInt(int p, int c) { return p > 128 ? 255 - (((255 - p) * (255 
 
 }  // namespace
 
+// Row by row over two pictures of one shape: fn(pictureRow, maskRow, colourBytes).
+template <class Fn>
+int EachRow(CxImage* picture, CxImage* mask, Fn fn) {
+  if (!SameShape(picture, mask)) return 0;
+  const DWORD h = picture->GetHeight(), n = picture->GetWidth() * 3;
+  for (DWORD y = 0; y < h; ++y) fn(picture->GetBits(y), mask->GetBits(y), n);
+  return 1;
+}
+
 int CPictureHelper::BlendWithMask(CxImage* picture, CxImage* mask, double s) {
+  // At strength 1 exactly, x * 1 + p * 0 is x: the integer screen itself.
+  if (s == 1.0) return EachRow(picture, mask, PixelRows::ScreenBytes);
   return EachByte(picture, mask, {Blend::kScreen, s}, [s](BYTE p, BYTE m) { return Screen(p, m, s); });
 }
 
@@ -250,6 +261,8 @@ int CPictureHelper::MultiplyWithMask(CxImage* picture, CxImage* mask, double s) 
 }
 
 int CPictureHelper::NormalWithMask(CxImage* picture, CxImage* mask, double s) {
+  // Near strength 1 the mix is the mask byte itself.
+  if (NearOne(s)) return EachRow(picture, mask, [](BYTE* p, const BYTE* m, DWORD n) { std::memcpy(p, m, n); });
   return EachByte(picture, mask, {Blend::kNormal, s}, [s](BYTE p, BYTE m) { return Mix(p, m, s); });
 }
 

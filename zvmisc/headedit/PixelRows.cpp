@@ -160,6 +160,20 @@ hn::Vec<hn::Rebind<std::uint8_t, D32>> GatherBytes(D32 d32, const BYTE* table, V
   return hn::U8FromU32(hn::And(hn::BitCast(du, words), hn::Set(du, 0xFFu)));
 }
 
+void ScreenBytes(BYTE* p, const BYTE* m, std::size_t n) {
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+  const std::size_t lanes = hn::Lanes(d16);
+  const auto full = hn::Set(d16, 255);
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    const auto pv = hn::PromoteTo(d16, hn::LoadU(d8, p + i)), mv = hn::PromoteTo(d16, hn::LoadU(d8, m + i));
+    const auto x = hn::Sub(full, hn::ShiftRight<8>(hn::Mul(hn::Sub(full, mv), hn::Sub(full, pv))));
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d16)>(), x)), d8, p + i);
+  }
+  for (; i < n; ++i) p[i] = static_cast<BYTE>(255 - (((255 - m[i]) * (255 - p[i])) >> 8));
+}
+
 void LookupByLuminance(const BYTE* src, BYTE* dst, int width, const BYTE* table) {
   const hn::ScalableTag<std::int32_t> d32;
   const hn::RebindToUnsigned<decltype(d32)> du;
@@ -603,6 +617,7 @@ HWY_EXPORT(LookupChannels);
 HWY_EXPORT(GreyRow);
 HWY_EXPORT(InvertBytes);
 HWY_EXPORT(SaturateRow);
+HWY_EXPORT(ScreenBytes);
 HWY_EXPORT(LookupByLuminance);
 HWY_EXPORT(LookupPairs);
 HWY_EXPORT(LookupPairsByChannel);
@@ -627,6 +642,7 @@ void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, c
 void GreyRow(BYTE* row, int width, bool dim) { HWY_DYNAMIC_DISPATCH(GreyRow)(row, width, dim); }
 void InvertBytes(BYTE* bytes, std::size_t n) { HWY_DYNAMIC_DISPATCH(InvertBytes)(bytes, n); }
 void SaturateRow(BYTE* row, int width) { HWY_DYNAMIC_DISPATCH(SaturateRow)(row, width); }
+void ScreenBytes(BYTE* p, const BYTE* m, std::size_t n) { HWY_DYNAMIC_DISPATCH(ScreenBytes)(p, m, n); }
 void LookupByLuminance(const BYTE* src, BYTE* dst, int width, const BYTE* table) {
   HWY_DYNAMIC_DISPATCH(LookupByLuminance)(src, dst, width, table);
 }

@@ -30,6 +30,9 @@ void InvertBytes(BYTE* bytes, std::size_t n);
 // and dst may be the same.
 void LookupByLuminance(const BYTE* src, BYTE* dst, int width, const BYTE* table);
 
+// The screen blend at strength 1: p[i] = 255 - (((255 - m[i]) * (255 - p[i])) >> 8).
+void ScreenBytes(BYTE* p, const BYTE* m, std::size_t n);
+
 // Blends through a table of all results: table[p << 8 | m] for picture byte p and mask
 // byte m. Tables hold kPairTableBytes: the 65536 results and three bytes more, which the
 // gathers may read but never use.

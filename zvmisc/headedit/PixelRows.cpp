@@ -80,26 +80,31 @@ void LookupChannels(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, c
   LookupChannelsScalar(src + 3 * x, dst + 3 * x, width - x, tableB, tableG, tableR);
 }
 
+// grey = (R * 19595 + G * 38470 + B * 7471) >> 16 in 16-bit lanes: with each weight split
+// into bytes (19595 = 76 * 256 + 139, 38470 = 150 * 256 + 70, 7471 = 29 * 256 + 47),
+// H = 76 R + 150 G + 29 B and L = 139 R + 70 G + 47 B both fit, and (256 H + L) >> 16 =
+// (H + (L >> 8)) >> 8.
+template <class D16>
+hn::Vec<D16> Grey16(D16 d16, hn::Vec<D16> r, hn::Vec<D16> g, hn::Vec<D16> b) {
+  const auto high = hn::Add(hn::Add(hn::Mul(r, hn::Set(d16, 76)), hn::Mul(g, hn::Set(d16, 150))),
+                            hn::Mul(b, hn::Set(d16, 29)));
+  const auto low = hn::Add(hn::Add(hn::Mul(r, hn::Set(d16, 139)), hn::Mul(g, hn::Set(d16, 70))),
+                           hn::Mul(b, hn::Set(d16, 47)));
+  return hn::ShiftRight<8>(hn::Add(high, hn::ShiftRight<8>(low)));
+}
+
 void GreyRow(BYTE* row, int width, bool dim) {
-  // In 16-bit lanes: with each weight split into bytes (19595 = 76 * 256 + 139, 38470 =
-  // 150 * 256 + 70, 7471 = 29 * 256 + 47), H = 76 R + 150 G + 29 B and L = 139 R + 70 G +
-  // 47 B both fit, and (256 H + L) >> 16 = (H + (L >> 8)) >> 8. trunc(g * 0.9) is g * 9 /
-  // 10, and v / 10 is (v * 6554) >> 16 for every v = g * 9.
+  // trunc(g * 0.9) is g * 9 / 10, and v / 10 is (v * 6554) >> 16 for every v = g * 9.
   const hn::ScalableTag<std::uint16_t> d16;
   const hn::Rebind<std::uint8_t, decltype(d16)> d8;
   const int lanes = static_cast<int>(hn::Lanes(d16));
-  const auto hr = hn::Set(d16, 76), hg = hn::Set(d16, 150), hb = hn::Set(d16, 29);
-  const auto lr = hn::Set(d16, 139), lg = hn::Set(d16, 70), lb = hn::Set(d16, 47);
   const auto nine = hn::Set(d16, 9), tenth = hn::Set(d16, 6554);
   int x = 0;
   for (; x + lanes <= width; x += lanes) {
     BYTE* p = row + 3 * x;
     hn::Vec<decltype(d8)> b8, g8, r8;
     hn::LoadInterleaved3(d8, p, b8, g8, r8);
-    const auto r = hn::PromoteTo(d16, r8), g = hn::PromoteTo(d16, g8), b = hn::PromoteTo(d16, b8);
-    const auto high = hn::Add(hn::Add(hn::Mul(r, hr), hn::Mul(g, hg)), hn::Mul(b, hb));
-    const auto low = hn::Add(hn::Add(hn::Mul(r, lr), hn::Mul(g, lg)), hn::Mul(b, lb));
-    auto grey = hn::ShiftRight<8>(hn::Add(high, hn::ShiftRight<8>(low)));
+    auto grey = Grey16(d16, hn::PromoteTo(d16, r8), hn::PromoteTo(d16, g8), hn::PromoteTo(d16, b8));
     if (dim) grey = hn::MulHigh(hn::Mul(grey, nine), tenth);
     const auto out = hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d16)>(), grey));
     hn::StoreInterleaved3(out, out, out, d8, p);
@@ -113,23 +118,22 @@ void GreyRow(BYTE* row, int width, bool dim) {
 
 void SaturateRow(BYTE* row, int width) {
   const hn::ScalableTag<std::int32_t> d32;
+  const hn::Rebind<std::uint16_t, decltype(d32)> d16;
   const hn::Rebind<std::uint8_t, decltype(d32)> d8;
   const int lanes = static_cast<int>(hn::Lanes(d32));
-  const auto wr = hn::Set(d32, 19595), wg = hn::Set(d32, 38470), wb = hn::Set(d32, 7471);
   const auto gain = hn::Set(d32, 1484), zero = hn::Zero(d32), top = hn::Set(d32, 255);
   int x = 0;
   for (; x + lanes <= width; x += lanes) {
     BYTE* p = row + 3 * x;
     hn::Vec<decltype(d8)> b8, g8, r8;
     hn::LoadInterleaved3(d8, p, b8, g8, r8);
-    const auto r = hn::PromoteTo(d32, r8), g = hn::PromoteTo(d32, g8), b = hn::PromoteTo(d32, b8);
-    const auto grey = hn::ShiftRight<16>(hn::Add(hn::Add(hn::Mul(r, wr), hn::Mul(g, wg)), hn::Mul(b, wb)));
+    const auto grey = hn::PromoteTo(d32, Grey16(d16, hn::PromoteTo(d16, r8), hn::PromoteTo(d16, g8), hn::PromoteTo(d16, b8)));
     const auto base = hn::ShiftLeft<10>(grey);
-    auto boost = [&](hn::Vec<decltype(d32)> c) {
-      const auto v = hn::ShiftRight<10>(hn::Add(hn::Mul(hn::Sub(c, grey), gain), base));
+    auto boost = [&](hn::Vec<decltype(d8)> c8) {
+      const auto v = hn::ShiftRight<10>(hn::Add(hn::Mul(hn::Sub(hn::PromoteTo(d32, c8), grey), gain), base));
       return hn::DemoteTo(d8, hn::Min(hn::Max(v, zero), top));
     };
-    hn::StoreInterleaved3(boost(b), boost(g), boost(r), d8, p);
+    hn::StoreInterleaved3(boost(b8), boost(g8), boost(r8), d8, p);
   }
   for (BYTE* p = row + 3 * x; x < width; ++x, p += 3) {
     const int b = p[0], g = p[1], r = p[2];

@@ -13,10 +13,12 @@
 
 #include "com/Types.h"
 
-// Runtime dispatch of the hot row loops to wider vector units: GCC on x86-64 ELF builds
-// each marked function for the baseline, AVX2 and AVX-512 and picks one at load time.
-// The arithmetic is the same in every clone (IEEE operations, no contraction), so the
-// results are identical; other compilers get the plain function.
+// The hot row loops are in PixelRows (Highway, dispatched at run time). The few plain
+// loops left to the compiler's vectoriser (the box blur's sums, the filling of blend
+// tables, the alpha mixes) are marked with this: GCC on x86-64 ELF builds each marked
+// function for the baseline, AVX2 and AVX-512 and picks one at load time. The arithmetic
+// is the same in every clone (IEEE operations, no contraction), so the results are
+// identical; other compilers get the plain function.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 #define ZV_VECTOR_CLONES __attribute__((target_clones("default", "avx2", "arch=x86-64-v4")))
 #else

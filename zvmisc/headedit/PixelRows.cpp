@@ -377,6 +377,8 @@ int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
     const auto quotient = hn::Div(hn::ConvertTo(df, numerator), d);
     const auto offset = hn::IfThenElse(hn::RebindMask(df, greenMax), hn::Set(df, 2.0f), hn::Set(df, 4.0f));
     auto hue = hn::IfThenElse(hn::RebindMask(df, redMax), quotient, hn::Add(offset, quotient));
+    // Grey and black lanes divided 0 by 0: their hue is 0 (and never read, s = 0).
+    hue = hn::IfThenZeroElse(hn::RebindMask(df, hn::Eq(mx, mn)), hue);
     hue = hn::Mul(hue, sixty);
     hue = hn::IfThenElse(hn::Lt(hue, hn::Zero(df)), hn::Add(hue, hn::Set(df, 360.0f)), hue);
     // Back to R, G, B with the new value.

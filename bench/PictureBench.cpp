@@ -165,10 +165,19 @@ struct Work {
     ref = source.clone();
     out = cv::Mat(source.size(), source.type());
   }
+  // Paired resets before our side, then before the reference's: each time the side that
+  // runs next is copied last, so both start with their picture equally fresh in cache.
   void Reset() {
-    std::memcpy(ours.GetBits(0), pristine.GetBits(0), pristine.GetSize());
-    source.copyTo(ref);
+    if (m_oursNext) {
+      source.copyTo(ref);
+      std::memcpy(ours.GetBits(0), pristine.GetBits(0), pristine.GetSize());
+    } else {
+      std::memcpy(ours.GetBits(0), pristine.GetBits(0), pristine.GetSize());
+      source.copyTo(ref);
+    }
+    m_oursNext = !m_oursNext;
   }
+  bool m_oursNext = true;
   BYTE* Bits() { return ours.GetBits(0); }
   int W() const { return static_cast<int>(ours.GetWidth()); }
   int H() const { return static_cast<int>(ours.GetHeight()); }

@@ -100,6 +100,48 @@ void GreyRow(BYTE* row, int width, bool dim) {
   const int lanes = static_cast<int>(hn::Lanes(d16));
   const auto nine = hn::Set(d16, 9), tenth = hn::Set(d16, 6554);
   int x = 0;
+#if HWY_TARGET == HWY_AVX3_DL
+  // 64 pixels in three registers: byte permutes take the channels apart (bytes 3 j + c of
+  // the 192, from the first two registers or the last two) and put the grey back.
+  static const struct Patterns {
+    alignas(64) std::uint8_t low[3][64], high[3][64], out[3][64];
+    std::uint64_t fromHigh[3];
+    Patterns() {
+      for (int c = 0; c < 3; ++c) {
+        fromHigh[c] = 0;
+        for (int j = 0; j < 64; ++j) {
+          const int at = 3 * j + c;
+          low[c][j] = static_cast<std::uint8_t>(at < 128 ? at : 0);
+          high[c][j] = static_cast<std::uint8_t>(at >= 128 ? at - 64 : 64);
+          if (at >= 128) fromHigh[c] |= std::uint64_t{1} << j;
+          out[c][j] = static_cast<std::uint8_t>((64 * c + j) / 3);
+        }
+      }
+    }
+  } kPatterns;
+  auto channel = [&](__m512i v0, __m512i v1, __m512i v2, int c) {
+    const __m512i lo = _mm512_permutex2var_epi8(v0, _mm512_load_si512(kPatterns.low[c]), v1);
+    const __m512i hi = _mm512_permutex2var_epi8(v1, _mm512_load_si512(kPatterns.high[c]), v2);
+    return _mm512_mask_blend_epi8(kPatterns.fromHigh[c], lo, hi);
+  };
+  auto half = [&](__m512i v, bool upper) {
+    return hn::Vec512<std::uint16_t>{_mm512_cvtepu8_epi16(upper ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v))};
+  };
+  for (; x + 64 <= width; x += 64) {
+    BYTE* p = row + 3 * x;
+    const __m512i v0 = _mm512_loadu_si512(p), v1 = _mm512_loadu_si512(p + 64), v2 = _mm512_loadu_si512(p + 128);
+    const __m512i b = channel(v0, v1, v2, 0), g = channel(v0, v1, v2, 1), r = channel(v0, v1, v2, 2);
+    auto lo = Grey16(d16, half(r, false), half(g, false), half(b, false));
+    auto hi = Grey16(d16, half(r, true), half(g, true), half(b, true));
+    if (dim) {
+      lo = hn::MulHigh(hn::Mul(lo, nine), tenth);
+      hi = hn::MulHigh(hn::Mul(hi, nine), tenth);
+    }
+    const __m512i grey = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(lo.raw)), _mm512_cvtepi16_epi8(hi.raw), 1);
+    for (int k = 0; k < 3; ++k)
+      _mm512_storeu_si512(p + 64 * k, _mm512_permutexvar_epi8(_mm512_load_si512(kPatterns.out[k]), grey));
+  }
+#endif
   for (; x + lanes <= width; x += lanes) {
     BYTE* p = row + 3 * x;
     hn::Vec<decltype(d8)> b8, g8, r8;

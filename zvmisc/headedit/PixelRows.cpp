@@ -270,33 +270,27 @@ void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables,
   const hn::ScalableTag<std::int32_t> d32;
   const hn::Rebind<std::uint8_t, decltype(d32)> d8;
   const int lanes = static_cast<int>(hn::Lanes(d32));
+  // Byte by byte in lanes: three vectors hold `lanes` pixels, and lane j of the k-th
+  // reads the table of channel (k * lanes + j) % 3. With maskRedOnly the mask pixels'
+  // R bytes are spread over their three bytes first.
+  HWY_ALIGN std::int32_t offsets[3 * HWY_MAX_BYTES / 4];
+  for (int j = 0; j < 3 * lanes; ++j) offsets[j] = (j % 3) << 16;
+  HWY_ALIGN BYTE reds[3 * HWY_MAX_BYTES / 4];
   int x = 0;
-  if (maskRedOnly) {
-    // Pixel by pixel in lanes: the mask's R byte indexes all three channels' tables.
-    auto index = [&](int c, hn::Vec<decltype(d8)> picture, hn::Vec<decltype(d32)> mask) {
-      return hn::Or(hn::Set(d32, c << 16), hn::Or(hn::ShiftLeft<8>(hn::PromoteTo(d32, picture)), mask));
-    };
-    for (; x + lanes <= width; x += lanes) {
-      hn::Vec<decltype(d8)> pb, pg, pr, mb, mg, mr;
-      hn::LoadInterleaved3(d8, p + 3 * x, pb, pg, pr);
-      hn::LoadInterleaved3(d8, m + 3 * x, mb, mg, mr);
-      const auto red = hn::PromoteTo(d32, mr);
-      hn::StoreInterleaved3(GatherBytes(d32, tables, index(0, pb, red)), GatherBytes(d32, tables, index(1, pg, red)),
-                            GatherBytes(d32, tables, index(2, pr, red)), d8, p + 3 * x);
+  for (; x + lanes <= width; x += lanes) {
+    const BYTE* mask = m + 3 * x;
+    if (maskRedOnly) {
+      hn::Vec<decltype(d8)> mb, mg, mr;
+      hn::LoadInterleaved3(d8, mask, mb, mg, mr);
+      hn::StoreInterleaved3(mr, mr, mr, d8, reds);
+      mask = reds;
     }
-  } else {
-    // Byte by byte in lanes: three vectors hold `lanes` pixels, and lane j of the k-th
-    // reads the table of channel (k * lanes + j) % 3.
-    HWY_ALIGN std::int32_t offsets[3 * HWY_MAX_BYTES / 4];
-    for (int j = 0; j < 3 * lanes; ++j) offsets[j] = (j % 3) << 16;
-    for (; x + lanes <= width; x += lanes) {
-      for (int k = 0; k < 3; ++k) {
-        BYTE* pk = p + 3 * x + k * lanes;
-        const auto index = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::PromoteTo(d32, hn::LoadU(d8, pk))),
-                                         hn::PromoteTo(d32, hn::LoadU(d8, m + 3 * x + k * lanes))),
-                                  hn::Load(d32, offsets + k * lanes));
-        hn::StoreU(GatherBytes(d32, tables, index), d8, pk);
-      }
+    for (int k = 0; k < 3; ++k) {
+      BYTE* pk = p + 3 * x + k * lanes;
+      const auto index = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::PromoteTo(d32, hn::LoadU(d8, pk))),
+                                       hn::PromoteTo(d32, hn::LoadU(d8, mask + k * lanes))),
+                                hn::Load(d32, offsets + k * lanes));
+      hn::StoreU(GatherBytes(d32, tables, index), d8, pk);
     }
   }
   for (; x < width; ++x)

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "canvex/Gdi.h"
 #include "headedit/PixelKernels.h"

@@ -84,25 +84,11 @@ void BrightnessContrastTable(int brightness, int contrast, BYTE table[256]) {
   for (int i = 0; i < 256; ++i) table[i] = k[ClampInt(i + brightness)];
 }
 
-namespace {
-
-// Calls fn(bytes, n) for the colour bytes of the rows: once for all of them when the rows
-// have no padding, else row by row (the padding is never touched).
-template <class Fn>
-void EachRun(BYTE* bits, int width, int height, int stride, Fn fn) {
-  const std::size_t n = static_cast<std::size_t>(width) * 3;
-  if (static_cast<std::size_t>(stride) == n) {
-    fn(bits, n * height);
-    return;
-  }
-  for (int y = 0; y < height; ++y) fn(bits + static_cast<std::ptrdiff_t>(y) * stride, n);
-}
-
-}  // namespace
-
 void ApplyTable(BYTE* bits, int width, int height, int stride, const BYTE table[256]) {
   if (!bits || width <= 0 || height <= 0) return;
-  EachRun(bits, width, height, stride, [table](BYTE* p, std::size_t n) { PixelRows::LookupBytes(p, p, n, table); });
+  EachPixelRun(bits, bits, width, height, stride, [table](const BYTE*, BYTE* d, int pixels) {
+    PixelRows::LookupBytes(d, d, static_cast<std::size_t>(pixels) * 3, table);
+  });
 }
 
 void ApplyChannelTablesRow(const BYTE* src, BYTE* dst, int width, const BYTE* tableB, const BYTE* tableG,
@@ -308,7 +294,9 @@ void ToGrey(BYTE* bits, int width, int height, int stride) {
 
 void Invert(BYTE* bits, int width, int height, int stride) {
   if (!bits || width <= 0 || height <= 0) return;
-  EachRun(bits, width, height, stride, PixelRows::InvertBytes);
+  EachPixelRun(bits, bits, width, height, stride, [](const BYTE*, BYTE* d, int pixels) {
+    PixelRows::InvertBytes(d, static_cast<std::size_t>(pixels) * 3);
+  });
 }
 
 void SquareLevels(BYTE* bits, int width, int height, int stride) {

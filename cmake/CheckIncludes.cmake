@@ -9,7 +9,8 @@
 #     module -> features -> foundation: foundation/ includes foundation/ only, a feature
 #     folder itself and foundation/, module/ any folder.
 # Anything else (a host, test or third-party header) fails the build with the file, the
-# line and the reason.
+# line and the reason. One file is excepted: headedit/PixelRows.cpp, the picture engine's
+# vector row loops, includes Highway ("hwy/...", header-only SIMD with run-time dispatch).
 #
 #   cmake -DZVMISC_DIR=<dir> -DPLATFORM_DIR=<dir> [-DSTAMP=<file>] -P CheckIncludes.cmake
 
@@ -50,6 +51,9 @@ foreach(file ${FILES})
     set(quote "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
     set(why "")
+    if(file STREQUAL "headedit/PixelRows.cpp" AND quote STREQUAL "\"" AND name MATCHES "^hwy/")
+      continue()
+    endif()
     if(quote STREQUAL "<")
       if(NOT name IN_LIST STANDARD_HEADERS)
         set(why "<${name}> is not a header of the C++ standard library")

@@ -15,7 +15,7 @@ using host::WireReader;
 using host::WireWriter;
 
 constexpr WORD kCommand = 0x1B2;
-constexpr BYTE kSubCommand = 17;
+constexpr WORD kSubCommand = 0x109;
 
 // Request: head + DWORD "dwUin". Reply: head + BYTE "cResult" + DWORD "dwValue".
 class CTestCodec : public CZVCmdCodecBase {
@@ -43,13 +43,27 @@ class CTestJob : public CZVCsSoloJobV {
   }
 };
 
+// ParseReply answers what the test set: refuse (a failure result), an unfinished
+// batch, or "cResult" 0 as -2 (stored) and anything else as -4.
 class CTestBatJob : public CZVCsBatJobV {
  public:
   HRESULT CreateCodec(ICmdCodec** out) override {
     *out = com::MakeCom<CTestCodec>().Detach();
     return S_OK;
   }
-  HRESULT ParseReply(IRZData*, IRZData*, LONG*, IRZData**) override { return E_FAIL; }
+  HRESULT ParseReply(BOOL* finished, IRZData* reply, IRZData* context, LONG* eventCode) override {
+    contexts.push_back(context);
+    if (refuse) return E_FAIL;
+    *finished = unfinished ? FALSE : TRUE;
+    BYTE code = 0xFF;
+    reply->GetByte(u"cResult", &code);
+    *eventCode = code == 0 ? -2 : -4;
+    if (code == 0) StoreReply(reply);
+    return S_OK;
+  }
+  bool refuse = false;
+  bool unfinished = false;
+  std::vector<ComPtr<IRZData>> contexts;
 };
 
 struct Report {
@@ -70,7 +84,7 @@ class CRecordingCallback : public com::ComObject<IRZCallbackKey> {
 };
 
 std::vector<BYTE> Reply(BYTE result, DWORD value) {
-  return WireWriter().Byte(kSubCommand).Byte(result).DWord(value).Take();
+  return WireWriter().Word(kSubCommand).Byte(result).DWord(value).Take();
 }
 
 class CsJobTest : public WorldTest {
@@ -100,7 +114,7 @@ TEST_F(CsJobTest, SendsTheEncodedBodyAndDeliversTheDecodedReplyOnTheLoop) {
   ASSERT_EQ(World().Server().Requests().size(), 1u);
   const auto& sent = World().Server().Requests()[0];
   EXPECT_EQ(sent.command, kCommand);
-  EXPECT_EQ(sent.body, (std::vector<BYTE>{kSubCommand, 1, 2, 3, 4}));
+  EXPECT_EQ(sent.body, (std::vector<BYTE>{0x01, 0x09, 1, 2, 3, 4}));  // WORD head, then the body
   // Never delivered inside SendData: the owner sees the reply on a later pass.
   EXPECT_TRUE(job.IsWorking());
   EXPECT_TRUE(callback->reports.empty());
@@ -150,7 +164,7 @@ TEST_F(CsJobTest, FailuresReportTheRequestBag) {
       {"silence", ServerAnswer::Silence(), ZelvoStandin::kJobTimeoutMs},
       {"reply after the time-out", ServerAnswer::Reply(Reply(0, 1), ZelvoStandin::kJobTimeoutMs + 1),
        ZelvoStandin::kJobTimeoutMs},
-      {"truncated reply", ServerAnswer::Reply({kSubCommand, 0, 0, 0}), 0},
+      {"truncated reply", ServerAnswer::Reply({0x01, 0x09, 0, 0, 0}), 0},
       {"empty reply", ServerAnswer::Reply({}), 0},
   };
   for (const Case& c : cases) {
@@ -177,13 +191,70 @@ TEST_F(CsJobTest, FailuresReportTheRequestBag) {
   }
 }
 
-TEST_F(CsJobTest, TheBatchJobReportsFailuresAsMinusFour) {
-  World().Server().Reply(kCommand, Reply(0, 1));
-  CTestBatJob job;  // its ParseReply refuses every reply
-  ASSERT_EQ(job.SendData(request.Get(), callback.Get(), nullptr), S_OK);
+TEST_F(CsJobTest, TheBatchJobReportsToTheSavedOwnerAndFailsAsMinusFour) {
+  struct Case {
+    const char* name;
+    ServerAnswer answer;
+    bool refuse;
+    LONG event;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"accepted", ServerAnswer::Reply(Reply(0, 5)), false, -2, true},
+      {"refused by the server", ServerAnswer::Reply(Reply(3, 5)), false, -4, false},
+      {"refused by ParseReply", ServerAnswer::Reply(Reply(0, 5)), true, -4, false},
+      {"malformed", ServerAnswer::Reply({0x01}), false, -4, false},
+      {"transport failure", ServerAnswer::Failure(), false, -4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    callback->reports.clear();
+    ServerAnswer answer = c.answer;
+    World().Server().On(kCommand, [answer](const std::vector<BYTE>&) { return answer; });
+    CTestBatJob job;
+    job.refuse = c.refuse;
+    ComPtr<IRZData> context;
+    ASSERT_TRUE(Util::Data::CreateRZData(context.ReleaseAndGetAddressOf()));
+    ASSERT_EQ(job.InternalSendData(request.Get()), S_OK);
+    EXPECT_EQ(job.InternalSendData(request.Get()), E_FAIL) << "one request at a time";
+    DWORD sequence = 0;
+    job.SaveCallbackPtr(callback.Get(), context.Get(), &sequence);
+    EXPECT_NE(sequence, 0u);
+    World().RunUntilIdle();
+    ASSERT_EQ(callback->reports.size(), 1u);
+    EXPECT_EQ(callback->reports[0].event, c.event);
+    EXPECT_EQ(callback->reports[0].key, sequence);
+    EXPECT_EQ(job.LastReply() != nullptr, c.stored);
+    for (const auto& seen : job.contexts) EXPECT_EQ(seen.Get(), context.Get()) << "ParseReply sees the saved context";
+    EXPECT_FALSE(job.IsWorking());
+  }
+}
+
+TEST_F(CsJobTest, AnUnfinishedBatchWaitsForTheTimeOut) {
+  World().Server().Reply(kCommand, Reply(0, 5));
+  CTestBatJob job;
+  job.unfinished = true;
+  ASSERT_EQ(job.InternalSendData(request.Get()), S_OK);
+  job.SaveCallbackPtr(callback.Get(), nullptr, nullptr);
   World().RunUntilIdle();
+  EXPECT_TRUE(callback->reports.empty());
+  EXPECT_TRUE(job.IsWorking());
+  World().Advance(ZelvoStandin::kJobTimeoutMs);
   ASSERT_EQ(callback->reports.size(), 1u);
   EXPECT_EQ(callback->reports[0].event, -4);
+  EXPECT_EQ(callback->reports[0].bag.Get(), request.Get());
+}
+
+TEST_F(CsJobTest, ABatchSentWithoutAnOwnerReportsToNobody) {
+  World().Server().Reply(kCommand, Reply(0, 5));
+  CTestBatJob job;
+  DWORD sequence = 7;
+  job.SaveCallbackPtr(callback.Get(), nullptr, &sequence);  // idle: nothing kept
+  EXPECT_EQ(sequence, 0u);
+  ASSERT_EQ(job.InternalSendData(request.Get()), S_OK);
+  World().RunUntilIdle();
+  EXPECT_TRUE(callback->reports.empty());
+  EXPECT_FALSE(job.IsWorking());
 }
 
 TEST_F(CsJobTest, AJobDestroyedWhileBusyDropsItsReportAndItsReferences) {
@@ -227,16 +298,17 @@ TEST(CreateCmdData, StampsTheHeadAndKeepsItOverTheScene) {
   ASSERT_TRUE(Util::Data::CreateRZData(scene.ReleaseAndGetAddressOf()));
   scene->SetDWord(u"dwScene", 9);
   scene->SetWord(u"wCsCmdNo:", 1);
+  scene->SetWord(u"wSubCmd", 2);
   ComPtr<IRZData> bag;
-  ASSERT_TRUE(ZVNetwork::API::CreateCmdData(357, 0x38, bag.ReleaseAndGetAddressOf(), scene.Get()));
+  ASSERT_TRUE(ZVNetwork::API::CreateCmdData(357, 0x187, bag.ReleaseAndGetAddressOf(), scene.Get()));
   WORD command = 0;
-  BYTE sub = 0;
+  WORD sub = 0;
   DWORD sceneValue = 0;
   EXPECT_EQ(bag->GetWord(u"wCsCmdNo:", &command), S_OK);
-  EXPECT_EQ(bag->GetByte(u"cSubCmd", &sub), S_OK);
+  EXPECT_EQ(bag->GetWord(u"wSubCmd", &sub), S_OK);
   EXPECT_EQ(bag->GetDWord(u"dwScene", &sceneValue), S_OK);
   EXPECT_EQ(command, 357);
-  EXPECT_EQ(sub, 0x38);
+  EXPECT_EQ(sub, 0x187);
   EXPECT_EQ(sceneValue, 9u);
   EXPECT_FALSE(ZVNetwork::API::CreateCmdData(1, 1, nullptr, nullptr));
 }

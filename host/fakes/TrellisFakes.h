@@ -1,6 +1,10 @@
 // Fakes of the host services of the common library (platform/trellis).
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/fakes/Fake.h"
@@ -20,6 +24,28 @@ class CHostOptionServiceFake : public CFake<IHostOptionService> {
     DWORD id, subId, value;
   };
   std::vector<Option> m_options;
+};
+
+// The per-user data store: sections, records and entries kept in memory. Opening a
+// section or a record makes it; an entry is made by CreateEntry only. Entries are the
+// store's own bags, handed out as kept, so what the caller sets in one is stored.
+class CUserDataStoreFake : public CFake<IUserDataStore> {
+ public:
+  // (section, record, entry)
+  using EntryKey = std::tuple<std::u16string, std::u16string, std::u16string>;
+  using Entries = std::map<EntryKey, ComPtr<IRZData>>;
+
+  CUserDataStoreFake();
+  HRESULT STDMETHODCALLTYPE OpenSection(LPCWSTR name, DWORD flags, DWORD capacity, IUserDataRecordSet** out) override;
+
+  // The stored bag of an entry (not a copy), null when there is none.
+  IRZData* Entry(const std::u16string& section, const std::u16string& record, const std::u16string& entry) const;
+  // Stores a copy of bag as the entry.
+  void SetEntry(const std::u16string& section, const std::u16string& record, const std::u16string& entry, IRZData* bag);
+  void DropModuleObjects() override { m_entries->clear(); }
+
+ private:
+  std::shared_ptr<Entries> m_entries = std::make_shared<Entries>();
 };
 
 }  // namespace host

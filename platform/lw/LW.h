@@ -451,6 +451,9 @@ HRESULT CreateObject(REFCLSID clsid, REFIID iid, void** out);
 HRESULT RawCreateLWElementByXtml(LPCWSTR layout, ILWObject** element, IUnknown* parent, LPCWSTR pluginId,
                                  DWORD flag);
 
+// 1 when the user has the system's accessibility aids (a screen reader) on, else 0.
+BOOL IsAccessibilityEnabled();
+
 // Shows menu below the owner element (at its rectangle's bottom-left); the picked id, 0
 // for none or on failure.
 DWORD PopupMenu(ILWPopupMenu* menu, IUnknown* owner);

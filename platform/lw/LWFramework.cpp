@@ -20,6 +20,7 @@ namespace {
 struct Scripts {
   std::vector<MenuChoice> menuChoices;
   std::function<LONG(IUnknown*)> modal;
+  BOOL accessibility = FALSE;
 };
 Scripts& Script() {
   static Scripts s;
@@ -252,6 +253,11 @@ HRESULT RawCreateLWElementByXtml(LPCWSTR layout, ILWObject** element, IUnknown* 
   if (parentCore && target->parent != parentCore) parentCore->Append(keep.Get());
   if (made) return made->QueryInterface(IID_OF(ILWObject), reinterpret_cast<void**>(element));
   return S_OK;
+}
+
+BOOL IsAccessibilityEnabled() {
+  Standin::Record("lw", "Util::LW::IsAccessibilityEnabled");
+  return lwimpl::Script().accessibility;
 }
 
 DWORD PopupMenu(ILWPopupMenu* menu, IUnknown* owner) {
@@ -499,9 +505,12 @@ std::string LiveObjectReport() {
   return out;
 }
 
+void SetAccessibilityEnabled(BOOL enabled) { Script().accessibility = enabled; }
+
 void Reset() {
   Script().menuChoices.clear();
   Script().modal = nullptr;
+  Script().accessibility = FALSE;
 }
 
 }  // namespace LWStandin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "com/Com.h"
+#include "com/MethodList.h"
 
 // The entry interface every extension-point entry answers. point: the extension point as
 // the host names it (may be null); arg2, arg3: host values an entry may ignore. *out
@@ -30,3 +31,17 @@ ZV_INTERFACE_END
   virtual HRESULT STDMETHODCALLTYPE GetExtPointHandler(const GUID* point, DWORD_PTR arg2, DWORD_PTR arg3, \
                                                        IUnknown** out) = 0;                               \
   ZV_INTERFACE_END
+
+// The host framework's event broadcast: every listener registered under "FireEvent"
+// receives FireEvent(event GUID, two values whose meaning is the event's).
+#define ZV_METHODS_IFireEventExt(X, I) \
+  X(HRESULT, FireEvent, (REFGUID event, DWORD value1, DWORD value2), (event, value1, value2))
+ZV_DECLARE_INTERFACE(IFireEventExt, IUnknown, "AD5B01B7-8CA6-4E7E-AF40-B17D1AA982FE", ZV_METHODS_IFireEventExt)
+
+// The host's state of its extensions, a service reached by GUID. Method 10 answers into
+// *shown whether the extension of the point is shown to the user now.
+#define ZV_METHODS_IExtensionStateService(X, I) \
+  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8, 9)     \
+  X(HRESULT, IsExtensionShown, (GUID point, GUID extension, BOOL * shown), (point, extension, shown))
+ZV_DECLARE_INTERFACE(IExtensionStateService, IUnknown, "1B862C05-45BC-43E8-8585-E4E1772818F8",
+                     ZV_METHODS_IExtensionStateService)

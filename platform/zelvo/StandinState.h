@@ -33,6 +33,11 @@ struct State {
   BOOL allowSendPic = FALSE;
   BOOL regZelvo = FALSE;
   DWORD limitUserRight = 0;
+  BOOL zelvoEnable = FALSE;
+  BOOL adFlagOpen = FALSE;
+  BOOL autoFetch = FALSE;
+  std::map<DWORD, DWORD> fans;
+  std::vector<ZelvoStandin::WebJump> jumps;
   std::map<std::u16string, int> imageStates;
   int defaultImageState = 0;
   std::deque<BoxAnswer> boxAnswers;

@@ -132,6 +132,11 @@ BYTE GetTempByte(LPCWSTR key, BYTE def) {
   return it == S().temps.end() ? def : static_cast<BYTE>(it->second);
 }
 
+BOOL IsAutoFetch() {
+  Record("ZVCommon::API::IsAutoFetch");
+  return S().autoFetch;
+}
+
 BOOL GetSingletonObj(REFGUID guid, REFIID iid, void** out) {
   Record("ZVCommon::API::GetSingletonObj", GuidToString(guid) + ", " + GuidToString(iid));
   if (!out) return FALSE;
@@ -187,6 +192,14 @@ BOOL IsRegZelvo(DWORD uin) {
   return S().regZelvo;
 }
 
+BOOL QueryFansCount(DWORD uin, DWORD* fans) {
+  Record("ZVUser::API::QueryFansCount", "uin=" + std::to_string(uin));
+  auto it = S().fans.find(uin);
+  if (it == S().fans.end() || !fans) return FALSE;
+  *fans = it->second;
+  return TRUE;
+}
+
 }  // namespace ZVUser::API
 
 CRZStringW CZVAccountInfoRead::GetNick() const {
@@ -207,11 +220,19 @@ BOOL IsAllowSendPic() {
   Record("ZVPermission::API::IsAllowSendPic");
   return S().allowSendPic;
 }
-DWORD IsLimitUserRight(IUnknown* context, IRZData* detail, DWORD flags) {
-  Record("ZVPermission::API::IsLimitUserRight", std::string("context=") + (context ? "object" : "null") +
-                                                    ", detail=" + (detail ? "bag" : "null") +
-                                                    ", flags=" + std::to_string(flags));
+BOOL IsZelvoEnable() {
+  Record("ZVPermission::API::IsZelvoEnable");
+  return S().zelvoEnable;
+}
+DWORD IsLimitUserRight(DWORD* reason, IRZData* detail, DWORD flags) {
+  Record("ZVPermission::API::IsLimitUserRight", std::string("reason=") + (reason ? "out" : "null") + ", detail=" +
+                                                    (detail ? "bag" : "null") + ", flags=" + std::to_string(flags));
+  if (reason) *reason = S().limitUserRight;
   return S().limitUserRight;
+}
+BOOL IsADFlagOpen() {
+  Record("ZVPermission::API::IsADFlagOpen");
+  return S().adFlagOpen;
 }
 }  // namespace ZVPermission::API
 
@@ -288,7 +309,53 @@ int MessageBoxExW(HWND, LPCWSTR text, LPCWSTR caption, UINT flags, IRZData* conf
   return Answer(text, caption, flags, true, config, result);
 }
 
+BOOL QueryZelvoAccountByUin(DWORD uin, CRZStringW* account) {
+  Record("Util::Zelvo::QueryZelvoAccountByUin", "uin=" + std::to_string(uin));
+  if (!account) return FALSE;
+  account->Empty();
+  auto it = S().accounts.find(uin);
+  if (it == S().accounts.end()) return FALSE;
+  *account = Util::Data::GetRZDataStr(it->second.Get(), u"strAccount");
+  return account->IsEmpty() ? FALSE : TRUE;
+}
+
+BOOL CreateSceneData(IRZData** out, DWORD sceneType, DWORD sceneId) {
+  Record("Util::Zelvo::CreateSceneData", "type=" + std::to_string(sceneType) + ", id=" + std::to_string(sceneId));
+  if (!out) return FALSE;
+  *out = nullptr;
+  ComPtr<IRZData> bag;
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return FALSE;
+  bag->SetDWord(u"dwSceneType", sceneType);
+  bag->SetDWord(u"dwSceneId", sceneId);
+  *out = bag.Detach();
+  return TRUE;
+}
+
 }  // namespace Util::Zelvo
+
+namespace ZVWeb::API {
+namespace {
+BOOL Jump(const char* name, LPCWSTR from, LPCWSTR mode = nullptr, LPCWSTR account = nullptr,
+          IRZData* jumpData = nullptr) {
+  ZelvoStandin::WebJump jump;
+  jump.page = name;
+  jump.from = Key(from);
+  jump.mode = Key(mode);
+  jump.account = Key(account);
+  jump.jumpData = CopyBag(jumpData);
+  Record(("ZVWeb::API::" + jump.page).c_str(), "from=" + Utf8(from) + (mode ? ", mode=" + Utf8(mode) : std::string()) +
+                                                   (jumpData ? ", data=bag" : std::string()));
+  S().jumps.push_back(std::move(jump));
+  return TRUE;
+}
+}  // namespace
+BOOL JumpRegUrl(LPCWSTR from) { return Jump("JumpRegUrl", from); }
+BOOL JumpMyHomeUrl(LPCWSTR from) { return Jump("JumpMyHomeUrl", from); }
+BOOL JumpAtMeMsgUrl(LPCWSTR from) { return Jump("JumpAtMeMsgUrl", from); }
+BOOL JumpCGIUrl(LPCWSTR from, LPCWSTR mode, LPCWSTR account, IRZData* jumpData) {
+  return Jump("JumpCGIUrl", from, mode, account, jumpData);
+}
+}  // namespace ZVWeb::API
 
 namespace ZelvoStandin {
 
@@ -348,6 +415,16 @@ void SetCustomHead(DWORD uin, DWORD sizeCode, std::u16string path) { S().customH
 void SetAllowSendPic(BOOL allow) { S().allowSendPic = allow; }
 void SetRegZelvo(BOOL registered) { S().regZelvo = registered; }
 void SetLimitUserRight(DWORD code) { S().limitUserRight = code; }
+void SetZelvoEnable(BOOL enabled) { S().zelvoEnable = enabled; }
+void SetADFlagOpen(BOOL open) { S().adFlagOpen = open; }
+void SetAutoFetch(BOOL autoFetch) { S().autoFetch = autoFetch; }
+void SetFansCount(DWORD uin, std::optional<DWORD> fans) {
+  if (fans)
+    S().fans[uin] = *fans;
+  else
+    S().fans.erase(uin);
+}
+const std::vector<WebJump>& WebJumps() { return S().jumps; }
 void SetImageState(std::u16string path, int state) { S().imageStates[std::move(path)] = state; }
 void SetDefaultImageState(int state) { S().defaultImageState = state; }
 

@@ -29,6 +29,8 @@ void SetTempBool(LPCWSTR key, BOOL value);
 DWORD GetTempDWord(LPCWSTR key, DWORD def);
 void SetTempDWord(LPCWSTR key, DWORD value);
 BYTE GetTempByte(LPCWSTR key, BYTE def);
+// Non-zero when the core fetches the new-message counts by itself.
+BOOL IsAutoFetch();
 // A core singleton by GUID queried for iid (one reference); false when there is none.
 BOOL GetSingletonObj(REFGUID guid, REFIID iid, void** out);
 }  // namespace ZVCommon::API
@@ -47,6 +49,8 @@ DWORD GetAspectDWord(DWORD uin, LPCWSTR key, DWORD def);
 void SetAspectDWord(DWORD uin, LPCWSTR key, DWORD value);
 // Non-zero when the user has a microblog account (uin 0: the own user).
 BOOL IsRegZelvo(DWORD uin);
+// The fan count of uin into *fans; FALSE (*fans untouched) while the core does not know it.
+BOOL QueryFansCount(DWORD uin, DWORD* fans);
 }  // namespace ZVUser::API
 
 // Reader of an account information bag.
@@ -63,9 +67,14 @@ class CZVAccountInfoRead {
 
 namespace ZVPermission::API {
 BOOL IsAllowSendPic();
-// 0 when the own user's rights are not restricted; otherwise the restriction's code.
-// The two pointers and the flags narrow what is checked (null, null, 0: every right).
-DWORD IsLimitUserRight(IUnknown* context, IRZData* detail, DWORD flags);
+// Non-zero when the microblog is enabled for the own user.
+BOOL IsZelvoEnable();
+// 0 when the own user's rights are not restricted; otherwise the restriction's code,
+// which *reason (when given) also receives (0 when none). detail and flags narrow what
+// is checked (null, 0: every right).
+DWORD IsLimitUserRight(DWORD* reason, IRZData* detail, DWORD flags);
+// Non-zero when the server's advertising flag is on for the own user.
+BOOL IsADFlagOpen();
 }
 
 namespace ZelvoImageHelper {
@@ -89,4 +98,20 @@ int MessageBoxW(HWND frame, LPCWSTR text, LPCWSTR caption, UINT flags);
 // cleared first and may receive the box's result bag (one reference).
 int MessageBoxExW(HWND frame, LPCWSTR text, LPCWSTR caption, UINT flags, IRZData* config = nullptr,
                   IRZData** result = nullptr);
+// The microblog account name of uin into *account; FALSE (account empty) while the core
+// does not know it.
+BOOL QueryZelvoAccountByUin(DWORD uin, CRZStringW* account);
+// A new scene-data bag (one reference) for requests made from a scene of the host:
+// {"dwSceneType" = sceneType, "dwSceneId" = sceneId}. FALSE (out null) when it cannot be made.
+BOOL CreateSceneData(IRZData** out, DWORD sceneType, DWORD sceneId);
 }  // namespace Util::Zelvo
+
+// The microblog's web pages, opened in the host's browser window. from: the page's
+// source tag; mode: the CGI page's mode text; account: the own account name; jumpData:
+// null or a bag of DWORD values the page receives. FALSE when nothing was opened.
+namespace ZVWeb::API {
+BOOL JumpRegUrl(LPCWSTR from);
+BOOL JumpMyHomeUrl(LPCWSTR from);
+BOOL JumpAtMeMsgUrl(LPCWSTR from);
+BOOL JumpCGIUrl(LPCWSTR from, LPCWSTR mode, LPCWSTR account, IRZData* jumpData);
+}  // namespace ZVWeb::API

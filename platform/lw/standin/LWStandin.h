@@ -97,11 +97,15 @@ void QueueMenuChoiceByText(std::u16string text);
 // E_FAIL (no modal loop can run here).
 void SetModalHandler(std::function<LONG(IUnknown* window)> handler);
 
+// What Util::LW::IsAccessibilityEnabled answers (default FALSE).
+void SetAccessibilityEnabled(BOOL enabled);
+
 // Live framework objects (elements, windows, menus) and live elements with sinks.
 std::size_t LiveObjectCount();
 // What is alive, one line per object ("<kind> <name>"), for failure messages.
 std::string LiveObjectReport();
-// Drops the scripted choices and the modal handler. Live objects are not touched.
+// Drops the scripted choices, the modal handler and the accessibility answer. Live
+// objects are not touched.
 void Reset();
 
 }  // namespace LWStandin

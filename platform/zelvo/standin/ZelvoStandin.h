@@ -88,8 +88,27 @@ void SetCustomHead(DWORD uin, DWORD sizeCode, std::u16string path);
 void SetAllowSendPic(BOOL allow);
 // What ZVUser::API::IsRegZelvo answers (default FALSE: no microblog account).
 void SetRegZelvo(BOOL registered);
-// What ZVPermission::API::IsLimitUserRight answers (default 0: no restriction).
+// What ZVPermission::API::IsLimitUserRight answers and gives as its reason (default 0:
+// no restriction).
 void SetLimitUserRight(DWORD code);
+
+// ---- main panel
+
+// What ZVPermission::API::IsZelvoEnable, IsADFlagOpen and ZVCommon::API::IsAutoFetch
+// answer (default FALSE).
+void SetZelvoEnable(BOOL enabled);
+void SetADFlagOpen(BOOL open);
+void SetAutoFetch(BOOL autoFetch);
+// The fan count ZVUser::API::QueryFansCount gives for uin; none: not known (FALSE).
+void SetFansCount(DWORD uin, std::optional<DWORD> fans);
+// Util::Zelvo::QueryZelvoAccountByUin answers the "strAccount" of SetAccountInfo.
+// The pages ZVWeb::API opened, in order.
+struct WebJump {
+  std::string page;  // "JumpRegUrl", "JumpMyHomeUrl", "JumpAtMeMsgUrl" or "JumpCGIUrl"
+  std::u16string from, mode, account;
+  ComPtr<IRZData> jumpData;  // a copy; null when none was given
+};
+const std::vector<WebJump>& WebJumps();
 // Util::Zelvo::ParseZelvoText's rules: a "#name#" with a non-empty name is a topic
 // element, everything between topics one plain element.
 constexpr DWORD kTextKindPlain = 1;

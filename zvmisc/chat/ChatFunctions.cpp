@@ -5,6 +5,7 @@
 #include "coreaid/CoreAid.h"
 #include "foundation/LogRecord.h"
 #include "foundation/PluginCore.h"
+#include "foundation/ServerTime.h"
 #include "trellis/RZData.h"
 #include "trellis/Trellis.h"
 #include "zelvo/ZVChatInterfaces.h"
@@ -39,8 +40,6 @@ DWORD GetFrameTypePeerUin(IUnknown* frameType) {
   ComPtr<IZVChatFrameTypeEx> ex = QueryAs<IZVChatFrameTypeEx>(frameType);
   return ex ? ex->GetPeerUin() : 0;
 }
-
-ULONGLONG GetServerTime() { return Util::Time::GetRegulatedTime(); }
 
 BOOL ShouldAddMsgTail(DWORD uin) {
   if (Util::Contact::IsBuddy(uin)) return FALSE;

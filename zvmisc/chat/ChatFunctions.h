@@ -32,9 +32,6 @@ DWORD GetLogicPeerUin(Logic* logic) {
   return GetFrameTypePeerUin(frameType.Get());
 }
 
-// The server-regulated time in seconds since 1970; 0 while the server time is unknown.
-ULONGLONG GetServerTime();
-
 // The seconds after which a peer may get the message tail again.
 constexpr DWORD kMsgTailIntervalSeconds = 86400;
 

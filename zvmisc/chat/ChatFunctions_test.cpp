@@ -105,12 +105,6 @@ TEST_F(ChatFunctionsTest, LogicPeerUinFollowsFrameTypeToThePeer) {
   EXPECT_EQ(GetLogicPeerUin(static_cast<IChatFrameLogicBase*>(nullptr)), 0u);
 }
 
-TEST_F(ChatFunctionsTest, ServerTimeIsTheRegulatedTime) {
-  EXPECT_EQ(GetServerTime(), 0u);
-  TrellisStandin::SetRegulatedTime(0x1'2345'6789ull);
-  EXPECT_EQ(GetServerTime(), 0x1'2345'6789ull);
-}
-
 TEST_F(ChatFunctionsTest, MessageTailOnceADayPerPeer) {
   constexpr DWORD kNow = 1'700'000'000;
   struct Case {

@@ -1,5 +1,7 @@
 #include "foundation/C2CSigJob.h"
 
+#include "foundation/CsJobReply.h"
+
 void CC2CSigCodec::SetCodeStruct() {
   EnableUnicodeString(1);
   CodeNumber(u"cSubCmd", CNT_BYTE);
@@ -42,19 +44,9 @@ HRESULT CC2CSigJob::CreateCodec(ICmdCodec** out) {
 }
 
 HRESULT CC2CSigJob::ParseReply(IRZData* reply, IRZData* request, LONG* eventCode, IRZData** result) {
-  if (!reply || !request || !eventCode || !result) return E_INVALIDARG;
-  *result = nullptr;
-  BYTE code = 0xFF;
-  if (FAILED(reply->GetByte(u"cResult", &code))) code = 0xFF;
-  if (code == 0) {
-    *eventCode = -2;
-  } else {
-    Util::Data::CopyRZDataField(request, reply, u"dwUin");
-    *eventCode = -3;
-  }
-  reply->AddRef();
-  *result = reply;
-  return S_OK;
+  const HRESULT hr = ParseSoloJobReply(reply, request, eventCode, result);
+  if (SUCCEEDED(hr) && *eventCode == CsJobEvent::kFailure) Util::Data::CopyRZDataField(request, reply, u"dwUin");
+  return hr;
 }
 
 HRESULT CC2CSigJob::SendC2CSigRequest(DWORD peerUin, IRZCallbackKey* callbackKey, DWORD* outSequence) {

@@ -435,6 +435,16 @@ BOOL RegisterCallback(CHostEventSinkHolder<Sink>& holder, Fn&& fn, Arg arg) {
   return RegisterCallback<Slot>(holder.Get(), std::forward<Fn>(fn), std::move(arg));
 }
 
+// A static handler that answers E_NOTIMPL (or the slot's "nothing to do" value) to any
+// call, for a slot an owner serves explicitly as unimplemented:
+//   RegisterCallback<SomeSink::kSlot_Foo>(m_sink, NotImplementedHandler, 0);
+inline constexpr struct {
+  template <class... Args>
+  HRESULT operator()(Args&&...) const noexcept {
+    return E_NOTIMPL;
+  }
+} NotImplementedHandler{};
+
 // ---------------------------------------------------------------------------------------
 // The sinks of the common library's callback interfaces.
 

@@ -77,6 +77,17 @@ TEST_F(HostEventSinkTest, MethodsReachTheirSlotsAndAnswerForEmptySlotsAndLateCal
   host.Reset();
 }
 
+TEST_F(HostEventSinkTest, TheNotImplementedHandlerServesAnySlotWithENotImpl) {
+  COwner owner;
+  ASSERT_TRUE(RegisterCallback<0>(owner.events, &COwner::OnFirst));
+  ASSERT_TRUE(RegisterCallback<0>(owner.events, NotImplementedHandler, 0));  // replaces the bound handler
+  ASSERT_TRUE(RegisterCallback<2>(owner.events, NotImplementedHandler, 0));
+  EXPECT_TRUE(owner.events->HasHandler(0));
+  EXPECT_EQ(owner.events->OnFirst(1, nullptr), E_NOTIMPL);
+  EXPECT_EQ(owner.events->OnThird(), E_NOTIMPL);
+  EXPECT_TRUE(owner.calls.empty());
+}
+
 TEST_F(HostEventSinkTest, BindingNeedsASinkWithAnOwner) {
   COwner owner;
   EXPECT_FALSE(RegisterCallback<0>(static_cast<CTestEventsSink<COwner>*>(nullptr), &COwner::OnFirst));

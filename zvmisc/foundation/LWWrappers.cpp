@@ -7,6 +7,11 @@ void CLWWrapperState::ReleaseControlBaseMembers() {
   if (ComPtr<ILWObject> inner = std::move(m_innerElement)) inner->AttachOuter(nullptr);
 }
 
+HRESULT CLWWrapperState::FireCommandEvent(IRZData* arg) {
+  ComPtr<ILWElementPart20> inner = QueryAs<ILWElementPart20>(m_innerElement.Get());
+  return inner ? inner->RaiseEvent(kCommandEvent, arg) : E_FAIL;
+}
+
 BOOL CLWWrapperState::CreateInnerObject(REFCLSID clsid, ILWObject** out) {
   if (!out) return FALSE;
   *out = nullptr;

@@ -40,6 +40,15 @@ class CLWWrapperState {
   // The object this wrapper hands out as itself (its ILWObject).
   virtual IUnknown* OuterObject() = 0;
 
+  // Element-event handlers every control, window and page can bind as they are, e.g.
+  // m_binder.BindEventEx(button, LWEvent::Click, &CFooCtrl::FireCommandEvent).
+  // Raises the element's own command event (kCommandEvent) with the event's argument on
+  // the inner element, so the control's listeners hear it; E_FAIL without an inner element.
+  static constexpr LONG kCommandEvent = 0x10003;
+  HRESULT FireCommandEvent(IRZData* arg);
+  // Does nothing: S_OK.
+  HRESULT EmptyEventHandler(IRZData*) { return S_OK; }
+
   // Util::LW::CreateObject with class = interface = ILWObject / ILWControlCore /
   // ILWWindowCore, queried for ILWObject. TRUE with *out set.
   static BOOL CreateInnerElement(ILWObject** out);

@@ -104,6 +104,32 @@ class CItem : public CLWItemControlWrapper<ITestCtrl> {
   ~CItem() override = default;
 };
 
+// A control whose button click becomes its own command event, and whose button's second
+// kind of click is bound to nothing.
+class CCommandCtrl : public CLWControlWrapper<ITestCtrl>, public CCtrlEventHelper<CCommandCtrl> {
+ public:
+  CCommandCtrl() : CCtrlEventHelper(this) {}
+  HRESULT STDMETHODCALLTYPE Ping() override { return S_OK; }
+  BOOL Bind(IUnknown* button) {
+    return m_binder.BindEventEx(button, LWEvent::Click, &CCommandCtrl::FireCommandEvent) &&
+           m_binder.BindEventEx(button, 4100, &CCommandCtrl::EmptyEventHandler);
+  }
+
+ protected:
+  ~CCommandCtrl() override = default;
+};
+
+// Hears a control's command event.
+struct CCommandListener {
+  CCommandListener() : binder(this) {}
+  HRESULT OnCommand(IRZData* arg) {
+    args.push_back(arg);
+    return S_OK;
+  }
+  CCtrlEventBinder<CCommandListener> binder;
+  std::vector<IRZData*> args;
+};
+
 using LWWrappersTest = LWWorldTest;
 
 TEST_F(LWWrappersTest, ControlIsTheOuterObjectOfItsInnerElement) {
@@ -247,6 +273,24 @@ TEST_F(LWWrappersTest, WindowBuiltFromLayoutClosesItselfOnAClick) {
   cancel.Reset();
   core.Reset();
   raw->Release();  // the window goes with its elements and sinks
+}
+
+TEST_F(LWWrappersTest, ABoundClickBecomesTheControlsCommandEventWithItsArgument) {
+  ComPtr<CCommandCtrl> ctrl = com::MakeCom<CCommandCtrl>();
+  ComPtr<ILWElementOps> button;
+  ASSERT_EQ(Util::LW::CreateObject(IID_OF(ILWPushButton), IID_OF(ILWElementOps), button.ReleaseAndGetVoidAddressOf()),
+            S_OK);
+  ASSERT_TRUE(ctrl && ctrl->Bind(button.Get()));
+  CCommandListener listener;
+  ComPtr<ILWObject> self = QueryAs<ILWObject>(static_cast<ITestCtrl*>(ctrl.Get()));
+  ASSERT_TRUE(listener.binder.BindEventEx(self.Get(), CLWWrapperState::kCommandEvent, &CCommandListener::OnCommand));
+
+  ComPtr<IRZData> arg;
+  Util::Data::CreateRZData(arg.ReleaseAndGetAddressOf());
+  EXPECT_EQ(LWStandin::RaiseEvent(button.Get(), LWEvent::Click, arg.Get()), S_OK);
+  EXPECT_EQ(LWStandin::RaiseEvent(button.Get(), 4100, arg.Get()), S_OK);
+  EXPECT_EQ(listener.args, std::vector<IRZData*>{arg.Get()}) << "one command event, with the click's argument";
+  listener.binder.UnbindAll();
 }
 
 TEST_F(LWWrappersTest, ItemControlKeepsOnlyValuePairs) {

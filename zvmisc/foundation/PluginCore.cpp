@@ -81,6 +81,31 @@ HRESULT QueryHostOption(DWORD id, DWORD subId, DWORD* value) {
   return service->QueryOption(id, subId, value);
 }
 
+HRESULT QueryHostOptionByte(DWORD id, DWORD subId, BYTE* value) {
+  if (!value) return E_INVALIDARG;
+  DWORD wide = *value;
+  const HRESULT hr = QueryHostOption(id, subId, &wide);
+  *value = static_cast<BYTE>(wide);
+  return hr;
+}
+
+BOOL OpenUserDataEntry(LPCWSTR section, LPCWSTR record, LPCWSTR entry, BOOL create, IRZData** out) {
+  if (!out) return FALSE;
+  *out = nullptr;
+  ComPtr<IUserDataStore> store;
+  ComPtr<IUserDataRecordSet> records;
+  ComPtr<IUserDataRecord> found;
+  if (!GetUserDataStore(store.ReleaseAndGetVoidAddressOf()) ||
+      FAILED(store->OpenSection(section, 0, 64, records.ReleaseAndGetAddressOf())) || !records ||
+      FAILED(records->OpenRecord(record, found.ReleaseAndGetAddressOf())) || !found)
+    return FALSE;
+  const HRESULT hr = create ? found->CreateEntry(entry, out) : found->OpenEntry(entry, out);
+  if (SUCCEEDED(hr) && *out) return TRUE;
+  if (*out) (*out)->Release();
+  *out = nullptr;
+  return FALSE;
+}
+
 #define ZV_GETTER(Name, Guid) \
   BOOL Name(void** out) { return CoreGetObject(HostGuids::Guid, out); }
 #define ZV_CREATOR(Name, Guid) \
@@ -105,6 +130,8 @@ ZV_CREATOR(CreatePanelElement, PanelElement)
 ZV_CREATOR(CreateHostMenu, HostMenu)
 ZV_CREATOR(CreateImageControl, ImageControl)
 ZV_CREATOR(CreateFontObject, FontObject)
+ZV_CREATOR(CreateLabelElement, LabelElement)
+ZV_CREATOR(CreateTextElement, TextElement)
 
 BOOL CoreCreateRZData(IRZData** out) {
   return CoreCreateObject(HostGuids::RZDataClass, HostGuids::RZDataClass, reinterpret_cast<void**>(out));

@@ -27,6 +27,16 @@ CRZStringW GetPluginId();
 // presets *value (a zero-initialised 32-bit variable); it keeps that value when the
 // service writes nothing. E_FAIL without the service; E_INVALIDARG for a null value.
 HRESULT QueryHostOption(DWORD id, DWORD subId, DWORD* value);
+// The same for an option whose value is one byte (520): the query goes into a 32-bit
+// value holding the caller's preset (the upper bytes 0), which is then narrowed.
+HRESULT QueryHostOptionByte(DWORD id, DWORD subId, BYTE* value);
+
+// Entry `entry` of record `record` in section `section` of the per-user data store
+// (GetUserDataStore; the section opened with 0 and 64): with create, opened or made,
+// otherwise opened only when it exists. TRUE with the store's own bag in *out (one
+// reference), so what the caller sets in it is stored; FALSE (out null) without the
+// store or when a step fails.
+BOOL OpenUserDataEntry(LPCWSTR section, LPCWSTR record, LPCWSTR entry, BOOL create, IRZData** out);
 
 // Typed front ends: CoreGetObject / CoreCreateObject into a ComPtr of the interface
 // whose IID names the object.
@@ -69,6 +79,8 @@ inline constexpr GUID PanelElement = MakeGuid("FCAA4CE1-0CCE-4D72-BC81-E95F3CCB8
 inline constexpr GUID HostMenu = MakeGuid("99191728-BEDC-4D94-ADB2-B530E6CA691B");
 inline constexpr GUID ImageControl = MakeGuid("40C0A0B4-33E3-4091-AE36-918F9C09E350");
 inline constexpr GUID FontObject = MakeGuid("208308FE-CD22-4420-BF71-80396E326181");
+inline constexpr GUID LabelElement = MakeGuid("69AD07EA-62E0-4E59-BC30-2DA4A934A1E5");
+inline constexpr GUID TextElement = MakeGuid("CEE5ADED-CDE8-4977-AB89-F83DD988F4B2");
 inline constexpr GUID RZDataClass = MakeGuid("2C3F29CA-F983-4897-A545-2221773BC5A6");
 inline constexpr GUID RZArrayClass = MakeGuid("45B22163-C1A9-483D-9657-0B6E8CA607C9");
 }  // namespace HostGuids
@@ -92,6 +104,8 @@ BOOL CreatePanelElement(void** out);
 BOOL CreateHostMenu(void** out);
 BOOL CreateImageControl(void** out);
 BOOL CreateFontObject(void** out);
+BOOL CreateLabelElement(void** out);
+BOOL CreateTextElement(void** out);
 BOOL CoreCreateRZData(IRZData** out);
 BOOL CoreCreateRZArray(IRZArray** out);
 

@@ -4,6 +4,7 @@
 
 #include "ModuleWorldTest.h"
 #include "foundation/RegisteredObjects.h"
+#include "foundation/ServerTime.h"
 #include "foundation/ZVComObject.h"
 #include "lw/ReportEvt.h"
 #include "trellis/HostServices.h"
@@ -75,6 +76,40 @@ TEST_F(PluginCoreTest, WithACore) {
   EXPECT_EQ(QueryHostOption(520, 0, &preset), S_OK);
   EXPECT_EQ(preset, 0xAB07u) << "a one-byte option writes one byte";
   EXPECT_EQ(QueryHostOption(12, 0, nullptr), E_INVALIDARG);
+
+  // A byte option read as a byte: whatever the service writes, the byte is its value.
+  BYTE byte = 0xEE;
+  EXPECT_EQ(QueryHostOptionByte(520, 0, &byte), S_OK);
+  EXPECT_EQ(byte, 0x07);
+  byte = 0x3C;
+  EXPECT_EQ(QueryHostOptionByte(99, 0, &byte), E_FAIL);
+  EXPECT_EQ(byte, 0x3C) << "nothing written keeps the preset";
+  EXPECT_EQ(QueryHostOptionByte(520, 0, nullptr), E_INVALIDARG);
+}
+
+TEST_F(PluginCoreTest, UserDataEntriesAreTheStoresOwnBags) {
+  ComPtr<IRZData> entry;
+  EXPECT_FALSE(OpenUserDataEntry(u"HotKey_Config", u"HotKey", u"Zelvo", TRUE, entry.ReleaseAndGetAddressOf()))
+      << "no store";
+  auto* store = World().InstallFakeService<host::CUserDataStoreFake>(HostGuids::UserDataStore);
+  EXPECT_FALSE(OpenUserDataEntry(u"HotKey_Config", u"HotKey", u"Zelvo", FALSE, entry.ReleaseAndGetAddressOf()))
+      << "opening does not make a missing entry";
+  EXPECT_FALSE(entry);
+  ASSERT_TRUE(OpenUserDataEntry(u"HotKey_Config", u"HotKey", u"Zelvo", TRUE, entry.ReleaseAndGetAddressOf()));
+  entry->SetDWord(u"dwVKey", 84);
+  ComPtr<IRZData> again;
+  ASSERT_TRUE(OpenUserDataEntry(u"HotKey_Config", u"HotKey", u"Zelvo", FALSE, again.ReleaseAndGetAddressOf()));
+  EXPECT_EQ(host::DWordOf(again.Get(), u"dwVKey"), 84u);
+  EXPECT_EQ(host::DWordOf(store->Entry(u"HotKey_Config", u"HotKey", u"Zelvo"), u"dwVKey"), 84u);
+  EXPECT_FALSE(OpenUserDataEntry(u"HotKey_Config", u"Other", u"Zelvo", FALSE, again.ReleaseAndGetAddressOf()));
+  EXPECT_EQ(store->Calls().front().args, "HotKey_Config, 0, 64") << "the section is opened with 0 and 64";
+  EXPECT_FALSE(OpenUserDataEntry(u"HotKey_Config", u"HotKey", u"Zelvo", TRUE, nullptr));
+}
+
+TEST_F(PluginCoreTest, ServerTimeIsTheRegulatedTime) {
+  EXPECT_EQ(GetServerTime(), 0u);
+  TrellisStandin::SetRegulatedTime(0x1'2345'6789ull);
+  EXPECT_EQ(GetServerTime(), 0x1'2345'6789ull);
 }
 
 TEST_F(PluginCoreTest, BroadcastReachesEveryListenerInOrderUnderTheMethodKey) {

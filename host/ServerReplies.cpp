@@ -21,4 +21,41 @@ std::vector<BYTE> SignatureRefusal(BYTE result, DWORD error, std::u16string_view
   return WireWriter().Byte(kSignatureSubCommand).Byte(result).DWord(error).StringW(text, WireWriter::WordHead).Take();
 }
 
+std::vector<BYTE> FlagValueReply(DWORD uin, const std::vector<std::pair<DWORD, BYTE>>& flags) {
+  WireWriter w;
+  w.Word(kFlagValueSubCommand).Byte(0).DWord(uin).DWord(flags.empty() ? 0 : flags.back().first).DWord(3);
+  w.LenHead(flags.size(), WireWriter::WordHead);
+  for (const auto& [id, value] : flags) w.DWord(id).Byte(value);
+  return w.Take();
+}
+
+std::vector<BYTE> FlagIdsReply(DWORD uin, const std::vector<DWORD>& onIds) {
+  WireWriter w;
+  w.Word(kFlagIdsSubCommand).Byte(0).DWord(uin).DWord(onIds.empty() ? 0 : onIds.back()).DWord(1);
+  w.LenHead(onIds.size(), WireWriter::WordHead);
+  for (DWORD id : onIds) w.DWord(id);
+  return w.Take();
+}
+
+std::vector<BYTE> PermissionRefusal(WORD subCommand, BYTE result) {
+  return WireWriter().Word(subCommand).Byte(result).Take();
+}
+
+WORD PermissionSubCommandOf(const std::vector<BYTE>& body) {
+  return body.size() < 2 ? 0 : static_cast<WORD>(body[0] << 8 | body[1]);
+}
+
+ScriptedServer::Handler PermissionFlagServer(std::vector<BYTE> valueReply, std::vector<BYTE> idsReply) {
+  return [valueReply = std::move(valueReply), idsReply = std::move(idsReply)](const std::vector<BYTE>& body) {
+    switch (PermissionSubCommandOf(body)) {
+      case kFlagValueSubCommand:
+        return ServerAnswer::Reply(valueReply);
+      case kFlagIdsSubCommand:
+        return ServerAnswer::Reply(idsReply);
+      default:
+        return ServerAnswer::Failure();
+    }
+  };
+}
+
 }  // namespace host

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "com/Com.h"
+#include "host/ScriptedServer.h"
 
 namespace host {
 
@@ -19,5 +21,24 @@ std::vector<BYTE> SignatureReply(DWORD uin, const std::vector<BYTE>& signature,
                                  const std::vector<BYTE>& extension = {});
 // A refusal: {cSubCmd 17, cResult = result (not 0), dwError, strError (WORD head)}.
 std::vector<BYTE> SignatureRefusal(BYTE result, DWORD error, std::u16string_view text);
+
+// The permission-flag queries: command 357 with a WORD sub-command head, 0x109 (the value
+// of one flag) and 0x187 (which flags of a set are on).
+inline constexpr WORD kPermissionCommand = 357;
+inline constexpr WORD kFlagValueSubCommand = 0x109;
+inline constexpr WORD kFlagIdsSubCommand = 0x187;
+
+// {wSubCmd 0x109, cResult 0, dwUin, dwLastFlagId (the last flag given, else 0),
+// dwResultType 3, arrResultData (WORD count): {dwFlagId, cFlagValue} per flag}.
+std::vector<BYTE> FlagValueReply(DWORD uin, const std::vector<std::pair<DWORD, BYTE>>& flags);
+// {wSubCmd 0x187, cResult 0, dwUin, dwLastFlagId, dwResultType 1, adwFlagIds (WORD count)}.
+std::vector<BYTE> FlagIdsReply(DWORD uin, const std::vector<DWORD>& onIds);
+// A refusal of either query: {wSubCmd, cResult = result (not 0)}.
+std::vector<BYTE> PermissionRefusal(WORD subCommand, BYTE result);
+// The sub-command of a request body of command 357 (its first WORD); 0 for a shorter body.
+WORD PermissionSubCommandOf(const std::vector<BYTE>& body);
+// The server's script of command 357: valueReply answers 0x109, idsReply 0x187; any
+// other sub-command fails.
+ScriptedServer::Handler PermissionFlagServer(std::vector<BYTE> valueReply, std::vector<BYTE> idsReply);
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/fakes/Fake.h"
+#include "trellis/ExtPoint.h"
 #include "trellis/HostServices.h"
 
 namespace host {
@@ -24,6 +25,21 @@ class CHostOptionServiceFake : public CFake<IHostOptionService> {
     DWORD id, subId, value;
   };
   std::vector<Option> m_options;
+};
+
+// The host's extension states: IsExtensionShown answers what SetShown scripted (FALSE).
+class CExtensionStateServiceFake : public CFake<IExtensionStateService> {
+ public:
+  void SetShown(BOOL shown) { m_shown = shown; }
+  HRESULT STDMETHODCALLTYPE IsExtensionShown(GUID point, GUID extension, BOOL* shown) override {
+    CFake::IsExtensionShown(point, extension, shown);
+    if (!shown) return E_INVALIDARG;
+    *shown = m_shown;
+    return S_OK;
+  }
+
+ private:
+  BOOL m_shown = FALSE;
 };
 
 // The per-user data store: sections, records and entries kept in memory. Opening a

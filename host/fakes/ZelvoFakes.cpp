@@ -145,4 +145,59 @@ HRESULT CServerConfigStoreFake::GetRecord(DWORD type, DWORD id, IRZData** out) {
   return S_OK;
 }
 
+// ---- main panel
+
+namespace {
+std::vector<WORD> WordsOf(IRZArray* array) {
+  std::vector<WORD> words;
+  DWORD count = 0;
+  if (array) array->GetCount(&count);
+  for (DWORD i = 0; i < count; ++i) {
+    WORD w = 0;
+    if (SUCCEEDED(array->GetWord(i, &w))) words.push_back(w);
+  }
+  return words;
+}
+}  // namespace
+
+HRESULT STDMETHODCALLTYPE CZVNewCountServiceFake::GetCount(WORD type, DWORD* count) {
+  CFake::GetCount(type, count);
+  if (!count) return E_INVALIDARG;
+  *count = Count(type);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CZVNewCountServiceFake::ClearCounts(IRZArray* types) {
+  CFake::ClearCounts(types);
+  cleared.push_back(WordsOf(types));
+  for (WORD type : cleared.back()) m_counts.erase(type);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CZVNewCountServiceFake::CountsShown(IRZArray* types, DWORD reason) {
+  CFake::CountsShown(types, reason);
+  shown.push_back(WordsOf(types));
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CZVNewestMsgServiceFake::FilterUin(DWORD uin, BOOL* pass, DWORD kind) {
+  CFake::FilterUin(uin, pass, kind);
+  if (!pass) return E_INVALIDARG;
+  *pass = m_pass.count(uin) ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CZVUserInfoServiceFake::FetchUsers(IRZArray* uins, IRZCallbackKey* reply, DWORD arg3,
+                                                             DWORD arg4) {
+  CFake::FetchUsers(uins, reply, arg3, arg4);
+  m_sinks.emplace_back(reply);
+  return S_OK;
+}
+
+HRESULT CZVUserInfoServiceFake::Reply(std::size_t call, LONG code) {
+  if (call >= m_sinks.size() || !m_sinks[call]) return E_INVALIDARG;
+  ComPtr<IRZCallbackKey> sink = m_sinks[call];
+  return sink->OnCallback(code, static_cast<DWORD>(call + 1), nullptr);
+}
+
 }  // namespace host

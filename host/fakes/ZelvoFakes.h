@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "lw/LW.h"
 #include "standin/UiLoop.h"
 #include "zelvo/ZVChatInterfaces.h"
+#include "zelvo/ZVPanelInterfaces.h"
 #include "zelvo/ZVPublishInterfaces.h"
 
 namespace host {
@@ -170,6 +173,52 @@ class CServerConfigStoreFake : public CFake<IServerConfigStore> {
  private:
   std::string m_content;
   bool m_has = false;
+};
+
+// ---- main panel
+
+// The new-message counts: what SetCount scripted (0 for the rest); ClearCounts sets the
+// counts of the types it is given to 0. The WORD types of every ClearCounts and
+// CountsShown call are kept in order.
+class CZVNewCountServiceFake : public CFake<IZVNewCountService> {
+ public:
+  void SetCount(WORD type, DWORD count) { m_counts[type] = count; }
+  DWORD Count(WORD type) const {
+    auto it = m_counts.find(type);
+    return it == m_counts.end() ? 0 : it->second;
+  }
+  HRESULT STDMETHODCALLTYPE GetCount(WORD type, DWORD* count) override;
+  HRESULT STDMETHODCALLTYPE ClearCounts(IRZArray* types) override;
+  HRESULT STDMETHODCALLTYPE CountsShown(IRZArray* types, DWORD reason) override;
+
+  std::vector<std::vector<WORD>> cleared, shown;
+
+ private:
+  std::map<WORD, DWORD> m_counts;
+};
+
+// The newest-message service: FilterUin passes the uins given to Pass.
+class CZVNewestMsgServiceFake : public CFake<IZVNewestMsgService> {
+ public:
+  void Pass(DWORD uin) { m_pass.insert(uin); }
+  HRESULT STDMETHODCALLTYPE FilterUin(DWORD uin, BOOL* pass, DWORD kind) override;
+
+ private:
+  std::set<DWORD> m_pass;
+};
+
+// The users' information service: keeps the reply sink of every FetchUsers call, which
+// a test answers with Reply.
+class CZVUserInfoServiceFake : public CFake<IZVUserInfoService> {
+ public:
+  HRESULT STDMETHODCALLTYPE FetchUsers(IRZArray* uins, IRZCallbackKey* reply, DWORD arg3, DWORD arg4) override;
+  std::size_t FetchCount() const { return m_sinks.size(); }
+  // Delivers code to the sink of call index; E_INVALIDARG for an unknown call.
+  HRESULT Reply(std::size_t call, LONG code);
+  void DropModuleObjects() override { m_sinks.clear(); }
+
+ private:
+  std::vector<ComPtr<IRZCallbackKey>> m_sinks;
 };
 
 }  // namespace host

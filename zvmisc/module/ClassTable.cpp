@@ -12,6 +12,7 @@
 #include "contacts/MsgRouteFilterExtEntry.h"
 #include "module/ModuleTesting.h"
 #include "module/ZVMiscModule.h"
+#include "panel/MainPanelServiceBarExtEntry.h"
 #include "publish/SharePicCheckBtnExtEntry.h"
 #include "publish/VerifyCodePicDownload.h"
 #include "publish/ZVVerifyCodeWnd.h"
@@ -43,6 +44,7 @@ ZV_BUILT_CLASS(CChatFrameTypeExtEntry)
 ZV_BUILT_CLASS(CVerifyCodePicDownload)
 ZV_BUILT_CLASS(CZVVerifyCodeWnd)
 ZV_BUILT_CLASS(CZelvoMessageBoxEx)
+ZV_BUILT_CLASS(CMainPanelServiceBarExtEntry)
 #undef ZV_BUILT_CLASS
 
 template <ClassName N>

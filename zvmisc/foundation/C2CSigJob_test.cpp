@@ -3,29 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "ModuleWorldTest.h"
-#include "foundation/ZVComObject.h"
+#include "ReplyRecorder.h"
 
 namespace {
 
 using host::WireReader;
 using host::WireWriter;
-
-// The job's owner: records every outcome the job reports.
-class CReplyRecorder : public CZVComObject<IRZCallbackKey> {
- public:
-  struct Outcome {
-    LONG code;
-    ComPtr<IRZData> bag;
-  };
-  HRESULT STDMETHODCALLTYPE OnCallback(LONG code, DWORD, IRZData* bag) override {
-    outcomes.push_back({code, bag});
-    return S_OK;
-  }
-  std::vector<Outcome> outcomes;
-
- protected:
-  ~CReplyRecorder() override = default;
-};
 
 class C2CSigJobTest : public ModuleWorldTest {
  protected:

@@ -1,6 +1,6 @@
 // The temporary-session signature job's reply, as the server sends it: decoded by the
 // job's codec and turned into the job's event.
-#include "FuzzTarget.h"
+#include "CodecReply.h"
 #include "foundation/C2CSigJob.h"
 
 ZV_FUZZ_TARGET(data, size) {
@@ -10,13 +10,7 @@ ZV_FUZZ_TARGET(data, size) {
   ComPtr<IRZData> request, reply, result;
   Util::Data::CreateRZData(request.ReleaseAndGetAddressOf());
   request->SetDWord(u"dwUin", 770001);
-  ComPtr<IRZBuffer> buffer;
-  Util::Data::CreateRZBuffer(buffer.ReleaseAndGetAddressOf());
-  buffer->SetData(data, static_cast<DWORD>(size));
-  if (FAILED(codec->DecodeBuffer(buffer.Get(), reply.ReleaseAndGetAddressOf(), request.Get()))) {
-    ZV_FUZZ_CHECK(!reply);
-    return 0;
-  }
+  if (!zvfuzz::DecodeReply(codec.Get(), data, size, request.Get(), &reply)) return 0;
   LONG event = 0;
   ZV_FUZZ_CHECK(SUCCEEDED(job.ParseReply(reply.Get(), request.Get(), &event, result.ReleaseAndGetAddressOf())));
   BYTE code = 0xFF;

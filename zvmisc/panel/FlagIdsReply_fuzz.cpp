@@ -1,6 +1,6 @@
 // The flag-ids query's reply (command 357, sub-command 0x187), as the server sends it:
 // decoded by the job's codec and turned into the batch job's event.
-#include "FuzzTarget.h"
+#include "CodecReply.h"
 #include "foundation/CsJobReply.h"
 #include "panel/PermissionFlagJobs.h"
 
@@ -11,13 +11,7 @@ ZV_FUZZ_TARGET(data, size) {
   ComPtr<IRZData> request, context, reply;
   Util::Data::CreateRZData(request.ReleaseAndGetAddressOf());
   Util::Data::CreateRZData(context.ReleaseAndGetAddressOf());
-  ComPtr<IRZBuffer> buffer;
-  Util::Data::CreateRZBuffer(buffer.ReleaseAndGetAddressOf());
-  buffer->SetData(data, static_cast<DWORD>(size));
-  if (FAILED(codec->DecodeBuffer(buffer.Get(), reply.ReleaseAndGetAddressOf(), request.Get()))) {
-    ZV_FUZZ_CHECK(!reply);
-    return 0;
-  }
+  if (!zvfuzz::DecodeReply(codec.Get(), data, size, request.Get(), &reply)) return 0;
   LONG event = 0;
   BOOL finished = FALSE;
   ZV_FUZZ_CHECK(SUCCEEDED(job.ParseReply(&finished, reply.Get(), context.Get(), &event)) && finished);

@@ -37,25 +37,34 @@ bool SetIdArray(IRZData* request, LPCWSTR name, const DWORD (&ids)[N]) {
 
 // ---- codecs
 
-HRESULT CZVGetFlagValueCodec::CreateInstance(ICmdCodec** out) { return MakeCodec<CZVGetFlagValueCodec>(out); }
-
-void CZVGetFlagValueCodec::CodeRequestBody() {
+void CZVPermissionFlagCodecBase::CodeFlagRequest(LPCWSTR ids, LPCWSTR reserved) {
   CodeNumber(u"dwFromUin", CNT_DWORD);
   CodeNumber(u"dwToUin", CNT_DWORD);
-  CodeArrayLenHead(u"arrRequestData", CLH_WORD, 0);
+  CodeArrayLenHead(ids, CLH_WORD, 0);
   CodeArrayNumber(CNT_DWORD);
   CodeEndArray();
   CodeNumber(u"dwResultType", CNT_DWORD);
-  CodeBuffer(u"bufExt");
+  CodeBuffer(reserved);
+}
+
+bool CZVPermissionFlagCodecBase::DecodeReplyHead() {
+  DecodeNumber(u"cResult", CNT_BYTE);
+  if (IsBroken() || GetDecodeNumberUnsigned(u"cResult") != 0) return false;
+  DecodeNumber(u"dwUin", CNT_DWORD);
+  DecodeNumber(u"dwLastFlagId", CNT_DWORD);
+  DecodeNumber(u"dwResultType", CNT_DWORD);
+  return !IsBroken();
+}
+
+HRESULT CZVGetFlagValueCodec::CreateInstance(ICmdCodec** out) { return MakeCodec<CZVGetFlagValueCodec>(out); }
+
+void CZVGetFlagValueCodec::CodeRequestBody() {
+  CodeFlagRequest(u"arrRequestData", u"bufExt");
   CodeNumber(u"wStrBuff", CNT_WORD);
 }
 
 void CZVGetFlagValueCodec::DecodeReplyBody(IRZData*) {
-  DecodeNumber(u"cResult", CNT_BYTE);
-  if (IsBroken() || GetDecodeNumberUnsigned(u"cResult") != 0) return;
-  DecodeNumber(u"dwUin", CNT_DWORD);
-  DecodeNumber(u"dwLastFlagId", CNT_DWORD);
-  DecodeNumber(u"dwResultType", CNT_DWORD);
+  if (!DecodeReplyHead()) return;
   DecodeArrayLenHead(u"arrResultData", CLH_WORD, 1);
   switch (GetDecodeNumberUnsigned(u"dwResultType")) {
     case 1:
@@ -78,23 +87,12 @@ void CZVGetFlagValueCodec::DecodeReplyBody(IRZData*) {
 HRESULT CZVGetFlagIdsCodec::CreateInstance(ICmdCodec** out) { return MakeCodec<CZVGetFlagIdsCodec>(out); }
 
 void CZVGetFlagIdsCodec::CodeRequestBody() {
-  CodeNumber(u"dwFromUin", CNT_DWORD);
-  CodeNumber(u"dwToUin", CNT_DWORD);
-  CodeArrayLenHead(u"adwFlagIds", CLH_WORD, 0);
-  CodeArrayNumber(CNT_DWORD);
-  CodeEndArray();
-  CodeNumber(u"dwResultType", CNT_DWORD);
-  CodeBuffer(u"acResv");
+  CodeFlagRequest(u"adwFlagIds", u"acResv");
   CodeStringLenHead(u"wStrBuff", CLH_WORD);
 }
 
 void CZVGetFlagIdsCodec::DecodeReplyBody(IRZData*) {
-  DecodeNumber(u"cResult", CNT_BYTE);
-  if (IsBroken() || GetDecodeNumberUnsigned(u"cResult") != 0) return;
-  DecodeNumber(u"dwUin", CNT_DWORD);
-  DecodeNumber(u"dwLastFlagId", CNT_DWORD);
-  DecodeNumber(u"dwResultType", CNT_DWORD);
-  if (IsBroken() || GetDecodeNumberUnsigned(u"dwResultType") != 1) return;
+  if (!DecodeReplyHead() || GetDecodeNumberUnsigned(u"dwResultType") != 1) return;
   DecodeArrayLenHead(u"adwFlagIds", CLH_WORD, 0);
   DecodeArrayNumber(CNT_DWORD);
   DecodeEndArray();

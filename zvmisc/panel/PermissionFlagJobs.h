@@ -23,11 +23,22 @@ inline constexpr DWORD kAskedFlagIds[] = {1026, 3120, 3121, 3123, 3144, 3149, 31
 constexpr DWORD kReservedBytes = 64;
 }  // namespace PermissionFlags
 
-// Request: dwFromUin, dwToUin, arrRequestData (WORD count, DWORD items), dwResultType,
-// bufExt (no head), wStrBuff (WORD). Reply: cResult (BYTE; nothing more unless 0),
-// dwUin, dwLastFlagId, dwResultType, arrResultData (WORD count) of records by the result
-// type: 1 {dwFlagId}, 2 {cFlagValue}, 3 {dwFlagId, cFlagValue}.
-class CZVGetFlagValueCodec : public CZVCmdCodecBase {
+// What both queries' codecs share: the request up to its reserved buffer and the reply's
+// head.
+class CZVPermissionFlagCodecBase : public CZVCmdCodecBase {
+ protected:
+  // dwFromUin, dwToUin, the array ids (WORD count, DWORD items), dwResultType and the
+  // buffer reserved (no head).
+  void CodeFlagRequest(LPCWSTR ids, LPCWSTR reserved);
+  // cResult (BYTE) and, when it is 0, dwUin, dwLastFlagId and dwResultType. TRUE when
+  // the body goes on (the reply was accepted and read so far).
+  bool DecodeReplyHead();
+};
+
+// Request: the shared part with arrRequestData and bufExt, then wStrBuff (WORD). Reply:
+// the head, then arrResultData (WORD count) of records by the result type: 1 {dwFlagId},
+// 2 {cFlagValue}, 3 {dwFlagId, cFlagValue}.
+class CZVGetFlagValueCodec : public CZVPermissionFlagCodecBase {
  public:
   // A new codec with one reference; E_FAIL (out null) when it cannot be made.
   static HRESULT CreateInstance(ICmdCodec** out);
@@ -35,11 +46,10 @@ class CZVGetFlagValueCodec : public CZVCmdCodecBase {
   void DecodeReplyBody(IRZData* reply) override;
 };
 
-// Request: dwFromUin, dwToUin, adwFlagIds (WORD count, DWORD items), dwResultType, acResv
-// (no head), wStrBuff (string, WORD head). Reply: cResult (BYTE; nothing more unless 0),
-// dwUin, dwLastFlagId, dwResultType and, only for result type 1, adwFlagIds (WORD count,
-// DWORD items): the asked flags that are on.
-class CZVGetFlagIdsCodec : public CZVCmdCodecBase {
+// Request: the shared part with adwFlagIds and acResv, then wStrBuff (string, WORD head).
+// Reply: the head and, only for result type 1, adwFlagIds (WORD count, DWORD items): the
+// asked flags that are on.
+class CZVGetFlagIdsCodec : public CZVPermissionFlagCodecBase {
  public:
   static HRESULT CreateInstance(ICmdCodec** out);
   void CodeRequestBody() override;

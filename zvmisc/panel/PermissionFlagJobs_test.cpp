@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "ModuleWorldTest.h"
+#include "ReplyRecorder.h"
 #include "foundation/CsJobReply.h"
-#include "foundation/ZVComObject.h"
 
 namespace {
 
@@ -12,22 +12,6 @@ using host::WireReader;
 using host::WireWriter;
 
 constexpr DWORD kSelf = CoreAidStandin::kDefaultSelfUin;
-
-class CReplyRecorder : public CZVComObject<IRZCallbackKey> {
- public:
-  struct Outcome {
-    LONG code;
-    ComPtr<IRZData> bag;
-  };
-  HRESULT STDMETHODCALLTYPE OnCallback(LONG code, DWORD, IRZData* bag) override {
-    outcomes.push_back({code, bag});
-    return S_OK;
-  }
-  std::vector<Outcome> outcomes;
-
- protected:
-  ~CReplyRecorder() override = default;
-};
 
 class PermissionFlagJobsTest : public ModuleWorldTest {
  protected:
@@ -50,7 +34,7 @@ class PermissionFlagJobsTest : public ModuleWorldTest {
     EXPECT_EQ(send(), S_OK);
     World().RunUntilIdle();
     EXPECT_EQ(recorder->outcomes.size(), 1u);
-    return recorder->outcomes.empty() ? CReplyRecorder::Outcome{0, nullptr} : recorder->outcomes.back();
+    return recorder->outcomes.empty() ? CReplyRecorder::Outcome{} : recorder->outcomes.back();
   }
 
   ComPtr<CReplyRecorder> recorder = com::MakeCom<CReplyRecorder>();

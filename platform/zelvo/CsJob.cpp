@@ -180,8 +180,9 @@ CZVCsBatJobV::CZVCsBatJobV() = default;
 CZVCsBatJobV::~CZVCsBatJobV() = default;
 
 HRESULT CZVCsBatJobV::InternalSendData(IRZData* request) {
-  m_context.Reset();
-  return Transmit(request, nullptr, nullptr);
+  const HRESULT hr = Transmit(request, nullptr, nullptr);
+  if (SUCCEEDED(hr)) m_context.Reset();  // the new request's owner comes with SaveCallbackPtr
+  return hr;
 }
 
 void CZVCsBatJobV::SaveCallbackPtr(IRZCallbackKey* callback, IRZData* context, DWORD* outSequence) {

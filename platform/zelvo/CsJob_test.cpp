@@ -216,10 +216,10 @@ TEST_F(CsJobTest, TheBatchJobReportsToTheSavedOwnerAndFailsAsMinusFour) {
     ComPtr<IRZData> context;
     ASSERT_TRUE(Util::Data::CreateRZData(context.ReleaseAndGetAddressOf()));
     ASSERT_EQ(job.InternalSendData(request.Get()), S_OK);
-    EXPECT_EQ(job.InternalSendData(request.Get()), E_FAIL) << "one request at a time";
     DWORD sequence = 0;
     job.SaveCallbackPtr(callback.Get(), context.Get(), &sequence);
     EXPECT_NE(sequence, 0u);
+    EXPECT_EQ(job.InternalSendData(request.Get()), E_FAIL) << "one request at a time, its owner kept";
     World().RunUntilIdle();
     ASSERT_EQ(callback->reports.size(), 1u);
     EXPECT_EQ(callback->reports[0].event, c.event);

@@ -5,7 +5,7 @@
 # first. Every build runs even when an earlier one fails; the script fails when any does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${ZV_JOBS:-$(nproc)}  # ZV_JOBS caps the parallelism on a shared machine
 failed=()
 
 # run_build <preset>: configure, build and test one build; a failing step ends that build.

@@ -15,6 +15,7 @@
 #include "trellis/Trellis.h"
 #include "trellis/standin/TrellisStandin.h"
 #include "zelvo/standin/ZVChatExtrasStandin.h"
+#include "zelvo/standin/ZVUserInfoStandin.h"
 #include "zelvo/standin/ZelvoStandin.h"
 
 namespace host {
@@ -316,6 +317,7 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
   Standin::ResetUiLoop();
   ZelvoStandin::Reset();
   ZVChatExtrasStandin::Reset();
+  ZVUserInfoStandin::Reset();
   ChatSessionStandin::Reset();
   CoreAidStandin::Reset();
   LWStandin::Reset();
@@ -501,6 +503,7 @@ void HostWorld::Shutdown() {
   st.shutDown = true;
   ZelvoStandin::Reset();
   ZVChatExtrasStandin::Reset();
+  ZVUserInfoStandin::Reset();
   ChatSessionStandin::Reset();
   CoreAidStandin::Reset();
   LWStandin::Reset();

@@ -1,5 +1,7 @@
 #include "host/fakes/EjbaseFakes.h"
 
+#include <algorithm>
+
 #include "host/HostKit.h"
 #include "host/fakes/LwFakes.h"
 #include "host/fakes/TrellisFakes.h"
@@ -68,6 +70,159 @@ HRESULT CAreaElementFake::GetRect(RECT* rect) {
   if (!rect) return E_INVALIDARG;
   *rect = m_rect;
   return S_OK;
+}
+
+// ---- the default logics
+
+HRESULT CPanelLogicDefaultFake::GetSidebarSize(BOOL flag, SIZE* size) {
+  CChatLogicDefaultFake::GetSidebarSize(flag, size);
+  if (!size) return E_INVALIDARG;
+  *size = m_sidebarSize;
+  return S_OK;
+}
+
+// ---- the chat window and its areas
+
+CChatFrameWindowFake::CChatFrameWindowFake() : CFake("CChatFrameWindowFake"), m_title(com::MakeCom<CChatTitleFake>()) {}
+
+HRESULT CChatFrameWindowFake::GetTitleObject(IChatFrameTitle** out) {
+  CFake::GetTitleObject(out);
+  return HandOut(m_title, out);
+}
+HRESULT CChatFrameWindowFake::GetPanelLogic(IUnknown** out) {
+  CFake::GetPanelLogic(out);
+  return HandOut(m_panel, out);
+}
+
+HRESULT CProfileAreaFake::QueryInterfaceFallback(REFIID iid, void** out) {
+  if (m_window && iid == IID_OF(IChatFrameWindow)) return m_window->QueryInterface(iid, out);
+  return E_NOINTERFACE;
+}
+
+HRESULT CPromptAreaFake::Notify(LONG code, IRZData* data) {
+  CChatAreaFake::Notify(code, data);
+  if (!data) return E_INVALIDARG;
+  LONG id = 0;
+  if (code == ChatPromptCode::kRemoveBar && SUCCEEDED(data->GetInt(u"nBlueBarID", &id))) {
+    auto it = std::find_if(m_bars.begin(), m_bars.end(), [id](const Bar& bar) { return bar.id == id; });
+    if (it == m_bars.end()) return S_FALSE;
+    if (m_strip && it->element) QueryAs<ILWElementOps>(m_strip.Get())->RemoveChild(it->element.Get());
+    m_bars.erase(it);
+  } else if (code == ChatPromptCode::kShowBar) {
+    Bar bar;
+    bar.id = ++m_lastId;
+    data->SetInt(u"nBlueBarID", bar.id);
+    bar.bag = CopyBag(data);
+    if (ComPtr<ILWElementOps> strip = QueryAs<ILWElementOps>(m_strip.Get())) {
+      ComPtr<ILWElementOps> text;
+      Util::LW::CreateObject(IID_OF(ILWTextElement), IID_OF(ILWElementOps), text.ReleaseAndGetVoidAddressOf());
+      if (text) {
+        RECT area{};
+        strip->GetRect(&area);
+        const LONG top = static_cast<LONG>(m_bars.size()) * m_barHeight;
+        const RECT rect{4, top, area.right - area.left - 4, top + m_barHeight};
+        text->SetRect(&rect);
+        text->SetText(Util::Data::GetRZDataStr(data, u"strText").c_str());
+        strip->AppendChild(text.Get());
+        bar.element = text;
+      }
+    }
+    m_bars.push_back(std::move(bar));
+  }
+  return S_OK;
+}
+
+std::vector<std::u16string> CPromptAreaFake::Texts() const {
+  std::vector<std::u16string> texts;
+  for (const Bar& bar : m_bars) texts.push_back(Util::Data::GetRZDataStr(bar.bag.Get(), u"strText").str());
+  return texts;
+}
+
+HRESULT CSidebarAreaFake::GetTabButton(LPCWSTR name, IUnknown** out) {
+  CChatAreaFake::GetTabButton(name, out);
+  if (!out) return E_INVALIDARG;
+  ComPtr<ILWObject> button;
+  if (ComPtr<ILWElementOps> element = QueryAs<ILWElementOps>(m_element.Get()); element && name)
+    element->FindChildByName(name, button.ReleaseAndGetAddressOf());
+  return HandOut(button, out);
+}
+HRESULT CSidebarAreaFake::GetSizeState(BOOL* state) {
+  CChatAreaFake::GetSizeState(state);
+  if (!state) return E_INVALIDARG;
+  *state = m_sizeState;
+  return S_OK;
+}
+HRESULT CSidebarAreaFake::GetParentElement(ILWObject** out) {
+  CChatAreaFake::GetParentElement(out);
+  return HandOut(m_parent, out);
+}
+HRESULT CSidebarAreaFake::FindChildByName(LPCWSTR name, ILWObject** out) {
+  CChatAreaFake::FindChildByName(name, out);
+  ComPtr<ILWElementOps> element = QueryAs<ILWElementOps>(m_element.Get());
+  if (!element) return E_FAIL;
+  return element->FindChildByName(name, out);
+}
+
+CChatContactHeadFake::CChatContactHeadFake() : CFake("CChatContactHeadFake") {
+  Util::LW::CreateObject(IID_OF(ILWImageElement), IID_OF(ILWObject), m_element.ReleaseAndGetVoidAddressOf());
+  if (ComPtr<ILWElementOps> ops = QueryAs<ILWElementOps>(m_element.Get())) ops->SetName(u"ContactHead");
+}
+HRESULT CChatContactHeadFake::QueryInterfaceFallback(REFIID iid, void** out) {
+  const bool element = iid == IID_OF(ILWObject) || iid == IID_OF(ILWElementOps) || iid == IID_OF(ILWElementView) ||
+                       iid == IID_OF(ILWElementPart16) || iid == IID_OF(ILWElementPart20);
+  if (m_element && element) return m_element->QueryInterface(iid, out);
+  return E_NOINTERFACE;
+}
+HRESULT CChatContactHeadFake::AttachTo(IUnknown* parent, DWORD flag) {
+  CFake::AttachTo(parent, flag);
+  ComPtr<ILWElementOps> into = QueryAs<ILWElementOps>(parent);
+  ComPtr<ILWElementOps> element = QueryAs<ILWElementOps>(m_element.Get());
+  if (!into || !element) return E_INVALIDARG;
+  element->SetRect(&m_rect);
+  return into->AppendChild(m_element.Get());
+}
+HRESULT CChatContactHeadFake::ResetHead() {
+  m_file.clear();
+  if (ComPtr<ILWImageElement> image = QueryAs<ILWImageElement>(m_element.Get())) image->SetImageFile(u"");
+  return CFake::ResetHead();
+}
+HRESULT CChatContactHeadFake::SetHeadFile(LPCWSTR path) {
+  m_file = path ? path : u"";
+  if (ComPtr<ILWImageElement> image = QueryAs<ILWImageElement>(m_element.Get())) image->SetImageFile(m_file.c_str());
+  return CFake::SetHeadFile(path);
+}
+HRESULT CChatContactHeadFake::SetOnlineStatus(WORD status) {
+  m_status = status;
+  return CFake::SetOnlineStatus(status);
+}
+HRESULT CChatContactHeadFake::SetPreventMark(BOOL shown) {
+  m_preventMark = shown != FALSE;
+  return CFake::SetPreventMark(shown);
+}
+HRESULT CChatContactHeadFake::SetTooltip(LPCWSTR text) {
+  m_tooltip = text ? text : u"";
+  return CFake::SetTooltip(text);
+}
+HRESULT CChatContactHeadFake::SetDisplayOption(LONG option, BOOL on) {
+  m_options[option] = on;
+  return CFake::SetDisplayOption(option, on);
+}
+HRESULT CChatContactHeadFake::SetUin(DWORD uin) {
+  m_uin = uin;
+  return CFake::SetUin(uin);
+}
+HRESULT CChatContactHeadFake::SetHeadSize(LONG size) {
+  m_rect.right = m_rect.left + size;
+  m_rect.bottom = m_rect.top + size;
+  if (ComPtr<ILWElementOps> element = QueryAs<ILWElementOps>(m_element.Get())) element->SetRect(&m_rect);
+  return CFake::SetHeadSize(size);
+}
+
+HRESULT CContactTipServiceFake::ShowTip(DWORD uin, DWORD reserved, DWORD flags, RECT itemRect, RECT anchorRect,
+                                        DWORD last) {
+  m_itemRect = itemRect;
+  m_anchorRect = anchorRect;
+  return CFake::ShowTip(uin, reserved, flags, itemRect, anchorRect, last);
 }
 
 // ---- the tool bar's extension objects
@@ -336,6 +491,10 @@ void InstallChatFramework(HostWorld& world, DWORD peer) {
   world.RegisterFakeClass<CPanelLogicDefaultFake>(IID_OF(IChatFramePanelCtrlLogic));
   world.RegisterFakeClass<CMsgLogicDefaultFake>(IID_OF(IChatFrameMsgCtrlLogic));
   world.RegisterFakeClass<CToolbarLogicDefaultFake>(IID_OF(IChatFrameToolbarCtrlLogic));
+  world.RegisterFakeClass<CProfileLogicDefaultFake>(IID_OF(IChatFrameProfileCtrlLogic));
+  world.RegisterFakeClass<CPromptLogicDefaultFake>(IID_OF(IChatFramePromptCtrlLogic));
+  world.RegisterFakeClass<CSidebarLogicDefaultFake>(IID_OF(IChatFrameSidebarLogic));
+  world.RegisterFakeClass<CChatContactHeadFake>(IID_OF(IChatContactHead));
   world.RegisterFakeClass<CSessionDefaultFake>(IID_OF(IChatSessionLogic));
   world.RegisterFakeClass<CFrameTypeDefaultFake>(IID_OF(IEJChatFrameType), peer);
   world.RegisterFakeClass<CChatFrameTypeObjectFake>(IID_OF(IChatFrameTypeObject));
@@ -347,10 +506,11 @@ void InstallChatFramework(HostWorld& world, DWORD peer) {
   world.RegisterFakeClass<CChatContentLogicFake>(IID_OF(IChatContentLogic));
   world.RegisterFakeClass<CChatExtBarFake>(IID_OF(IChatExtBar));
   world.RegisterFakeClass<CChatExtLayoutFake>(IID_OF(IChatExtLayout));
-  // The host's pop-up menus (the tool bar's settings menu) are the UI framework's.
-  world.RegisterHostClass(IID_OF(ILWPopupMenu), [](REFIID iid, void** out) -> HRESULT {
-    return Util::LW::CreateObject(IID_OF(ILWPopupMenu), iid, out);
-  });
+  // The host's pop-up menus (the tool bar's settings menu) and picture elements (the
+  // side bar's heads) are the UI framework's.
+  for (const GUID& clsid : {IID_OF(ILWPopupMenu), IID_OF(ILWControlCore)})
+    world.RegisterHostClass(
+        clsid, [clsid](REFIID iid, void** out) -> HRESULT { return Util::LW::CreateObject(clsid, iid, out); });
   // The host's panel element class: its elements serve as chat-area elements too, so it
   // is handed out as one whatever interface it is asked for.
   world.RegisterHostClass(IID_OF(ILWPanelElement), [&world](REFIID iid, void** out) -> HRESULT {
@@ -368,6 +528,13 @@ void InstallChatFramework(HostWorld& world, DWORD peer) {
   world.InstallFakeService<CChatKeyServiceFake>(IID_OF(IChatKeyService));
   world.InstallFakeService<CHostOptionServiceFake>(IID_OF(IHostOptionService));
   world.InstallFakeService<CServerConfigStoreFake>(IID_OF(IServerConfigStore));
+  world.InstallFakeService<CContactTipServiceFake>(IID_OF(IContactTipService));
+  world.InstallFakeService<CZVUserInfoServiceFake>(IID_OF(IZVUserInfoService));
+  world.InstallFakeService<CCustomHeadServiceFake>(IID_OF(ICustomHeadService));
+  world.InstallFakeService<CZVNewCountServiceFake>(IID_OF(IZVNewCountService));
+  world.InstallFakeService<CMainPanelServiceFake>(IID_OF(IMainPanelService));
+  world.InstallFakeService<CMainPanelPageServiceFake>(IID_OF(IMainPanelPageService));
+  world.InstallFakeService<CUserDataStoreFake>(IID_OF(IUserDataStore));
   InstallReportListener(world);
 }
 

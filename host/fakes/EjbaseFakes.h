@@ -22,8 +22,11 @@
 
 #include "ejbase/ChatFrameLogic.h"
 #include "ejbase/ChatFrameType.h"
+#include "ejbase/ChatProfile.h"
+#include "ejbase/ChatPrompt.h"
 #include "ejbase/ChatSession.h"
 #include "ejbase/ChatSessionLookup.h"
+#include "ejbase/ChatSidebar.h"
 #include "ejbase/ChatToolbar.h"
 #include "ejbase/MsgRoute.h"
 #include "host/HostWorld.h"
@@ -77,11 +80,22 @@ class CChatLogicDefaultFake : public CFake<Logic, IZVLogicNotify, Others...> {
   std::vector<Notification> m_notifications;
 };
 
+// The host's default panel logic: answers the side bar's size (m_sidebarSize).
 class CPanelLogicDefaultFake : public CChatLogicDefaultFake<IChatFramePanelCtrlLogic> {
  public:
   CPanelLogicDefaultFake() : CChatLogicDefaultFake("CPanelLogicDefaultFake") {
     SetAnswer("CreateAreaLogic", E_NOTIMPL);
   }
+  HRESULT STDMETHODCALLTYPE GetSidebarSize(BOOL flag, SIZE* size) override;
+  SIZE m_sidebarSize{0, 0};
+};
+
+// A default logic that answers the area set with SetArea.
+template <class Logic>
+class CAreaLogicDefaultFake : public CChatLogicDefaultFake<Logic> {
+ public:
+  explicit CAreaLogicDefaultFake(std::string name) : CChatLogicDefaultFake<Logic>(std::move(name)) {}
+  HRESULT STDMETHODCALLTYPE GetAreaObject(IUnknown** out) override { return this->HandArea(out); }
 };
 
 // The host's default message logic: answers the area set with SetArea; records the
@@ -95,11 +109,22 @@ class CMsgLogicDefaultFake : public CChatLogicDefaultFake<IChatFrameMsgCtrlLogic
   HRESULT STDMETHODCALLTYPE GetShowName(IRZData* data) override;
 };
 
-// The host's default tool-bar logic: answers the area set with SetArea.
-class CToolbarLogicDefaultFake : public CChatLogicDefaultFake<IChatFrameToolbarCtrlLogic> {
+// The host's default tool-bar, profile, prompt and side-bar logics.
+class CToolbarLogicDefaultFake : public CAreaLogicDefaultFake<IChatFrameToolbarCtrlLogic> {
  public:
-  CToolbarLogicDefaultFake() : CChatLogicDefaultFake("CToolbarLogicDefaultFake") {}
-  HRESULT STDMETHODCALLTYPE GetAreaObject(IUnknown** out) override { return HandArea(out); }
+  CToolbarLogicDefaultFake() : CAreaLogicDefaultFake("CToolbarLogicDefaultFake") {}
+};
+class CProfileLogicDefaultFake : public CAreaLogicDefaultFake<IChatFrameProfileCtrlLogic> {
+ public:
+  CProfileLogicDefaultFake() : CAreaLogicDefaultFake("CProfileLogicDefaultFake") {}
+};
+class CPromptLogicDefaultFake : public CAreaLogicDefaultFake<IChatFramePromptCtrlLogic> {
+ public:
+  CPromptLogicDefaultFake() : CAreaLogicDefaultFake("CPromptLogicDefaultFake") {}
+};
+class CSidebarLogicDefaultFake : public CAreaLogicDefaultFake<IChatFrameSidebarLogic> {
+ public:
+  CSidebarLogicDefaultFake() : CAreaLogicDefaultFake("CSidebarLogicDefaultFake") {}
 };
 
 // The host's default session: its first dual method answers S_FALSE.
@@ -194,15 +219,15 @@ class CAreaElementFake : public CFake<IChatAreaElement> {
   std::vector<ComPtr<IUnknown>> m_children;
 };
 
-// A window area of kind Area: keeps the logic attached to it (one reference, as the
-// host's areas do).
-template <class Area>
-class CChatAreaFake : public CFake<Area> {
+// A window area of kind Area (answering the More interfaces too): keeps the logic
+// attached to it (one reference, as the host's areas do).
+template <class Area, class... More>
+class CChatAreaFake : public CFake<Area, More...> {
  public:
-  explicit CChatAreaFake(std::string name = "CChatAreaFake") : CFake<Area>(std::move(name)) {}
+  explicit CChatAreaFake(std::string name = "CChatAreaFake") : CFake<Area, More...>(std::move(name)) {}
   HRESULT STDMETHODCALLTYPE AttachAreaLogic(IUnknown* logic) override {
     m_logic = logic;
-    return CFake<Area>::AttachAreaLogic(logic);
+    return CFake<Area, More...>::AttachAreaLogic(logic);
   }
   ComPtr<IUnknown> m_logic;
 };
@@ -290,6 +315,110 @@ class CChatTitleFake : public CFake<IChatFrameTitle> {
   HRESULT STDMETHODCALLTYPE SetLargeIcon(LPCWSTR path) override;
   HRESULT STDMETHODCALLTYPE SetSmallIcon(LPCWSTR path) override;
   std::u16string m_text, m_largeIcon, m_smallIcon;
+};
+
+// ---- the chat window and its profile, prompt and side-bar areas
+
+// The chat window {8774A114-...} as an element (ILWObject, recorded) that its areas
+// have as their parent: answers its title object (m_title, a new CChatTitleFake) and its
+// panel logic (m_panel, set by the test).
+class CChatFrameWindowFake : public CFake<IChatFrameWindow, ILWObject> {
+ public:
+  CChatFrameWindowFake();
+  HRESULT STDMETHODCALLTYPE GetTitleObject(IChatFrameTitle** out) override;
+  HRESULT STDMETHODCALLTYPE GetPanelLogic(IUnknown** out) override;
+  void DropModuleObjects() override { m_panel.Reset(); }
+  ComPtr<CChatTitleFake> m_title;
+  ComPtr<IUnknown> m_panel;
+};
+
+// The profile area: part of its window (m_window), so asked for the window's interface
+// it answers the window's.
+class CProfileAreaFake : public CChatAreaFake<IChatProfileArea> {
+ public:
+  CProfileAreaFake() : CChatAreaFake("CProfileAreaFake") {}
+  ComPtr<CChatFrameWindowFake> m_window;
+
+ protected:
+  HRESULT QueryInterfaceFallback(REFIID iid, void** out) override;
+};
+
+// The prompt area: takes bars through IZVLogicNotify (ejbase/ChatPrompt.h). Each bar
+// shown gets a new id (ids are never used again), is kept with a copy of its bag and,
+// when the test gave a strip element (m_strip), is drawn there as a text element of the
+// bar's text, one under the other; a removed bar goes from both. Other codes are
+// recorded only.
+class CPromptAreaFake : public CChatAreaFake<IChatPromptArea, IZVLogicNotify> {
+ public:
+  struct Bar {
+    LONG id = 0;
+    ComPtr<IRZData> bag;       // a copy, as it was shown
+    ComPtr<IUnknown> element;  // in m_strip; null without a strip
+  };
+  CPromptAreaFake() : CChatAreaFake("CPromptAreaFake") {}
+  HRESULT STDMETHODCALLTYPE Notify(LONG code, IRZData* data) override;
+  // The bar texts shown now, in the order they were shown.
+  std::vector<std::u16string> Texts() const;
+  std::vector<Bar> m_bars;
+  ComPtr<ILWObject> m_strip;
+  LONG m_barHeight = 22;
+
+ private:
+  LONG m_lastId = 0;
+};
+
+// The side-bar area: an element (ILWElementOps, the rest recorded) whose children are
+// those of the element the test gives (m_element: the tab strip, the pages) and whose
+// parent is m_parent (the window); its tab buttons are m_element's descendants of that
+// name; its size state is m_sizeState.
+class CSidebarAreaFake : public CChatAreaFake<IChatSidebarArea, ILWElementOps> {
+ public:
+  CSidebarAreaFake() : CChatAreaFake("CSidebarAreaFake") {}
+  HRESULT STDMETHODCALLTYPE GetTabButton(LPCWSTR name, IUnknown** out) override;
+  HRESULT STDMETHODCALLTYPE GetSizeState(BOOL* state) override;
+  HRESULT STDMETHODCALLTYPE GetParentElement(ILWObject** out) override;
+  HRESULT STDMETHODCALLTYPE FindChildByName(LPCWSTR name, ILWObject** out) override;
+  ComPtr<ILWObject> m_element;
+  ComPtr<ILWObject> m_parent;
+  BOOL m_sizeState = FALSE;
+};
+
+// The host's contact-head element {C85ECDC8-...}: keeps what it is told and shows the
+// head file in an image element of the UI framework (m_element), which is what the
+// element interfaces of the head reach (the head's events are raised on it). AttachTo
+// puts that element into the parent at m_rect, sized by SetHeadSize.
+class CChatContactHeadFake : public CFake<IChatContactHead> {
+ public:
+  CChatContactHeadFake();
+  HRESULT STDMETHODCALLTYPE AttachTo(IUnknown* parent, DWORD flag) override;
+  HRESULT STDMETHODCALLTYPE ResetHead() override;
+  HRESULT STDMETHODCALLTYPE SetHeadFile(LPCWSTR path) override;
+  HRESULT STDMETHODCALLTYPE SetOnlineStatus(WORD status) override;
+  HRESULT STDMETHODCALLTYPE SetPreventMark(BOOL shown) override;
+  HRESULT STDMETHODCALLTYPE SetTooltip(LPCWSTR text) override;
+  HRESULT STDMETHODCALLTYPE SetDisplayOption(LONG option, BOOL on) override;
+  HRESULT STDMETHODCALLTYPE SetUin(DWORD uin) override;
+  HRESULT STDMETHODCALLTYPE SetHeadSize(LONG size) override;
+
+  ComPtr<ILWObject> m_element;
+  RECT m_rect{0, 0, 40, 40};
+  std::u16string m_file, m_tooltip;
+  WORD m_status = 0;
+  bool m_preventMark = false;
+  DWORD m_uin = 0;
+  std::map<LONG, BOOL> m_options;
+
+ protected:
+  HRESULT QueryInterfaceFallback(REFIID iid, void** out) override;
+};
+
+// The contact tip card: keeps the rectangles of the last ShowTip.
+class CContactTipServiceFake : public CFake<IContactTipService> {
+ public:
+  CContactTipServiceFake() : CFake("CContactTipServiceFake") {}
+  HRESULT STDMETHODCALLTYPE ShowTip(DWORD uin, DWORD reserved, DWORD flags, RECT itemRect, RECT anchorRect,
+                                    DWORD last) override;
+  RECT m_itemRect{}, m_anchorRect{};
 };
 
 // ---- messages
@@ -431,10 +560,12 @@ class CChatSessionSourceFake : public CFake<IChatSessionSource> {
 // ---- installation
 
 // The chat framework of the stand-in host in world: the default-logic classes, the
-// frame's host classes, the element classes the message and tool-bar logics ask for
-// (the tool bar's extension bar, context and layout objects, the host's pop-up menus),
-// the two chat-session services, the message-route service and the key service, the
-// host options and the server configuration, and a report listener registered by the
+// frame's host classes, the element classes the window's logics ask for (the tool bar's
+// extension bar, context and layout objects, the host's pop-up menus, the contact head,
+// the picture element), the two chat-session services, the message-route service and
+// the key service, the contact tip card, the host options and the server configuration,
+// the microblog core's user-information, custom-head and new-count services, the main
+// panel's services, the per-user data store, and a report listener registered by the
 // host. peer: the uin the host's default frame type answers (the chat being opened).
 void InstallChatFramework(HostWorld& world, DWORD peer = 0);
 

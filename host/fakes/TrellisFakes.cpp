@@ -82,4 +82,12 @@ void CUserDataStoreFake::SetEntry(const std::u16string& section, const std::u16s
   (*m_entries)[{section, record, entry}] = copy;
 }
 
+HRESULT CMainPanelPageServiceFake::GetPageState(DWORD* first, DWORD* second) {
+  CFake::GetPageState(first, second);
+  if (!first || !second) return E_INVALIDARG;
+  if (m_first) *first = *m_first;
+  if (m_second) *second = *m_second;
+  return S_OK;
+}
+
 }  // namespace host

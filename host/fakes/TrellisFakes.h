@@ -1,8 +1,10 @@
-// Fakes of the host services of the common library (platform/trellis).
+// Fakes of the host services of the common library (platform/trellis): the numbered
+// options, the per-user data store, the main panel's services.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "host/fakes/Fake.h"
 #include "trellis/ExtPoint.h"
 #include "trellis/HostServices.h"
+#include "trellis/MainPanelExtPoints.h"
 
 namespace host {
 
@@ -62,6 +65,16 @@ class CUserDataStoreFake : public CFake<IUserDataStore> {
 
  private:
   std::shared_ptr<Entries> m_entries = std::make_shared<Entries>();
+};
+
+// The main panel and the state of its microblog page (m_first, m_second: the values the
+// service writes; unset, the caller's presets stay).
+using CMainPanelServiceFake = CFake<IMainPanelService>;
+class CMainPanelPageServiceFake : public CFake<IMainPanelPageService> {
+ public:
+  CMainPanelPageServiceFake() : CFake("CMainPanelPageServiceFake") {}
+  HRESULT STDMETHODCALLTYPE GetPageState(DWORD* first, DWORD* second) override;
+  std::optional<DWORD> m_first, m_second;
 };
 
 }  // namespace host

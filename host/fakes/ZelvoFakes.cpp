@@ -200,4 +200,22 @@ HRESULT CZVUserInfoServiceFake::Reply(std::size_t call, LONG code) {
   return sink->OnCallback(code, static_cast<DWORD>(call + 1), nullptr);
 }
 
+HRESULT STDMETHODCALLTYPE CZVUserInfoServiceFake::FetchUserInfo(DWORD kind, DWORD uin, DWORD fields,
+                                                                IRZCallbackKey* done, DWORD* handle, IRZData* scene) {
+  CFake::FetchUserInfo(kind, uin, fields, done, handle, scene);
+  Fetch fetch{kind, uin, fields, static_cast<DWORD>(m_fetches.size() + 1), ComPtr<IRZCallbackKey>(done)};
+  if (handle) *handle = fetch.handle;
+  m_fetches.push_back(std::move(fetch));
+  return S_OK;
+}
+
+HRESULT CZVUserInfoServiceFake::Complete(std::size_t index, LONG code, DWORD uin) {
+  if (index >= m_fetches.size() || !m_fetches[index].done) return E_INVALIDARG;
+  ComPtr<IRZData> bag;
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
+  bag->SetDWord(u"dwUin", uin);
+  ComPtr<IRZCallbackKey> done = m_fetches[index].done;
+  return done->OnCallback(code, m_fetches[index].handle, bag.Get());
+}
+
 }  // namespace host

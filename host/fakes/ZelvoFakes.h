@@ -1,5 +1,6 @@
 // Fakes of the microblog core's services (platform/zelvo): the publishing services and
-// the verification-code prompt, and the store of the server configuration. Each keeps
+// the verification-code prompt, the store of the server configuration, and the user
+// information, custom-head and new-count services. Each keeps
 // every call with what it was given and answers what the test scripted: a call result,
 // and replies that the test delivers itself (Reply) or queues for the next calls
 // (QueueReply: posted to the UI loop, one per call, delivered when the loop runs).
@@ -20,6 +21,7 @@
 #include "zelvo/ZVChatInterfaces.h"
 #include "zelvo/ZVPanelInterfaces.h"
 #include "zelvo/ZVPublishInterfaces.h"
+#include "zelvo/ZVUserServices.h"
 
 namespace host {
 
@@ -208,17 +210,38 @@ class CZVNewestMsgServiceFake : public CFake<IZVNewestMsgService> {
 };
 
 // The users' information service: keeps the reply sink of every FetchUsers call, which
-// a test answers with Reply.
+// a test answers with Reply, and every fetch of one user's fields.
 class CZVUserInfoServiceFake : public CFake<IZVUserInfoService> {
  public:
   HRESULT STDMETHODCALLTYPE FetchUsers(IRZArray* uins, IRZCallbackKey* reply, DWORD arg3, DWORD arg4) override;
   std::size_t FetchCount() const { return m_sinks.size(); }
   // Delivers code to the sink of call index; E_INVALIDARG for an unknown call.
   HRESULT Reply(std::size_t call, LONG code);
-  void DropModuleObjects() override { m_sinks.clear(); }
+  void DropModuleObjects() override {
+    m_sinks.clear();
+    m_fetches.clear();
+  }
+
+  // The fetches of FetchUserInfo in order, each with its sink and the handle it was given
+  // (1, 2, ...); Complete answers one with code and a bag {"dwUin" = uin}: what its sink
+  // returned (E_INVALIDARG for an unknown fetch or one without a sink).
+  struct Fetch {
+    DWORD kind = 0;
+    DWORD uin = 0;
+    DWORD fields = 0;
+    DWORD handle = 0;
+    ComPtr<IRZCallbackKey> done;
+  };
+  HRESULT STDMETHODCALLTYPE FetchUserInfo(DWORD kind, DWORD uin, DWORD fields, IRZCallbackKey* done, DWORD* handle,
+                                          IRZData* scene) override;
+  HRESULT Complete(std::size_t index, LONG code, DWORD uin);
+  std::vector<Fetch> m_fetches;
 
  private:
   std::vector<ComPtr<IRZCallbackKey>> m_sinks;
 };
+
+// The custom-head service.
+using CCustomHeadServiceFake = CFake<ICustomHeadService>;
 
 }  // namespace host

@@ -1,12 +1,45 @@
 #include "canvex/Canvex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
+#include <string>
 
 #include "canvex/CanvexInternal.h"
 #include "canvex/standin/Surface.h"
+#include "standin/Journal.h"
 
 namespace Canvex {
+
+namespace {
+std::atomic<int> g_liveCanvases{0};
+std::atomic<int> g_liveTextures{0};
+
+// A texture with its count; null when memory runs out.
+Texture* NewTexture() {
+  auto* texture = new (std::nothrow) Texture();
+  if (texture) ++g_liveTextures;
+  return texture;
+}
+void FreeTexture(Texture* texture) {
+  --g_liveTextures;
+  delete texture;
+}
+void FreeCanvas(Canvas* canvas) {
+  detail::ReleaseDc(&canvas->dc);
+  --g_liveCanvases;
+  delete canvas;
+}
+
+std::string PointText(LONG x, LONG y) { return std::to_string(x) + "," + std::to_string(y); }
+bool SetOrigin(Canvas* canvas, POINT Canvas::*origin, const char* name, LONG x, LONG y, POINT* old) {
+  ::Standin::Record("canvex", name, PointText(x, y));
+  if (!canvas) return false;
+  if (old) *old = canvas->*origin;
+  canvas->*origin = POINT{x, y};
+  return true;
+}
+}  // namespace
 
 namespace detail {
 bool Allocate(Pixels* pixels, LONG width, LONG height) {
@@ -35,10 +68,10 @@ RECT DrawableArea(const HDC__& dc) {
 }  // namespace detail
 
 HTEXTURE CreateTexture(LONG width, LONG height) {
-  auto* texture = new (std::nothrow) Texture();
+  Texture* texture = NewTexture();
   if (!texture) return nullptr;
   if (!detail::Allocate(&texture->pixels, width, height)) {
-    delete texture;
+    FreeTexture(texture);
     return nullptr;
   }
   return texture;
@@ -46,7 +79,7 @@ HTEXTURE CreateTexture(LONG width, LONG height) {
 
 bool DeleteTexture(HTEXTURE texture) {
   if (!texture) return false;
-  delete texture;
+  FreeTexture(texture);
   return true;
 }
 
@@ -84,8 +117,9 @@ bool UnlockTextureBits(HTEXTURE texture, DWORD) {
 HCANVAS CreateCanvas(LONG width, LONG height, DWORD) {
   auto* canvas = new (std::nothrow) Canvas();
   if (!canvas) return nullptr;
+  ++g_liveCanvases;
   if (!detail::Allocate(&canvas->pixels, width, height)) {
-    delete canvas;
+    FreeCanvas(canvas);
     return nullptr;
   }
   canvas->dc.pixels = &canvas->pixels;
@@ -103,19 +137,42 @@ bool GetCanvasSize(HCANVAS canvas, SIZE* size) {
 
 bool DeleteCanvas(HCANVAS canvas) {
   if (!canvas) return false;
-  detail::ReleaseDc(&canvas->dc);
-  delete canvas;
+  FreeCanvas(canvas);
   return true;
 }
 
 HTEXTURE CanvasToTexture(HCANVAS canvas) {
   if (!canvas) return nullptr;
-  auto* texture = new (std::nothrow) Texture();
+  Texture* texture = NewTexture();
   if (!texture) return nullptr;
   texture->pixels = std::move(canvas->pixels);
-  detail::ReleaseDc(&canvas->dc);
-  delete canvas;
+  texture->filter = canvas->filter;
+  FreeCanvas(canvas);
   return texture;
+}
+
+bool SetCanvasFilter(HCANVAS canvas, DWORD filter) {
+  ::Standin::Record("canvex", "SetCanvasFilter", std::to_string(filter));
+  if (!canvas) return false;
+  canvas->filter = filter;
+  return true;
+}
+
+HWND GetCanvasWindow(HCANVAS canvas) { return canvas ? canvas->window : nullptr; }
+
+bool SetCanvasWindow(HCANVAS canvas, HWND window) {
+  ::Standin::Record("canvex", "SetCanvasWindow", std::to_string(reinterpret_cast<std::uintptr_t>(window)));
+  if (!canvas) return false;
+  canvas->window = window;
+  return true;
+}
+
+bool SetWindowOrg(HCANVAS canvas, LONG x, LONG y, POINT* old) {
+  return SetOrigin(canvas, &Canvas::windowOrg, "SetWindowOrg", x, y, old);
+}
+
+bool SetViewportOrg(HCANVAS canvas, LONG x, LONG y, POINT* old) {
+  return SetOrigin(canvas, &Canvas::viewportOrg, "SetViewportOrg", x, y, old);
 }
 
 bool DrawTexture(HCANVAS target, HTEXTURE texture, const RECT* dest, const RECT* src, BYTE opacity) {
@@ -174,6 +231,9 @@ bool GetDCSurface(HDC dc, Surface* surface) {
   surface->clip = detail::DrawableArea(*dc);
   return true;
 }
+
+int LiveCanvases() { return g_liveCanvases.load(); }
+int LiveTextures() { return g_liveTextures.load(); }
 
 bool SetDCClip(HDC dc, const RECT* clip) {
   if (!dc || !dc->pixels) return false;

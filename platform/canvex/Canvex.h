@@ -53,8 +53,9 @@ HCANVAS CreateCanvas(LONG width, LONG height, DWORD flags);
 HDC GetCanvasHandle(HCANVAS canvas);
 bool GetCanvasSize(HCANVAS canvas, SIZE* size);
 bool DeleteCanvas(HCANVAS canvas);
-// Turns the canvas into a texture with its pixels and frees the canvas (its device
-// context becomes invalid). Null for a null canvas; on failure the canvas stays.
+// Turns the canvas into a texture with its pixels and its filter (SetCanvasFilter) and
+// frees the canvas (its device context becomes invalid). Null for a null canvas; on
+// failure the canvas stays.
 HTEXTURE CanvasToTexture(HCANVAS canvas);
 
 // Draws the texture stretched (nearest pixel) over dest on the target canvas, clipped to
@@ -63,5 +64,22 @@ HTEXTURE CanvasToTexture(HCANVAS canvas);
 // pixel alpha, colour key skips the key colour. opacity (0..255) scales the coverage.
 bool DrawTexture(HCANVAS target, HTEXTURE texture, const RECT* dest, const RECT* src = nullptr,
                  BYTE opacity = 255);
+
+// What a canvas keeps besides its pixels (each false for a null canvas):
+// - its filter (kFilter... above, kFilterNone at first), the filter of the texture that
+//   CanvasToTexture makes of it;
+// - the window it draws for (null at first), which a canvas composed for a drawing
+//   takes over from the canvas it is drawn onto;
+// - the GDI origins of its device context, window and viewport ((0, 0) at first), each
+//   set giving back the one before in *old (when old is given). GDI maps a logical point
+//   p to p - window origin + viewport origin. The stand-in's drawing calls draw in device
+//   coordinates and only keep the origins, which is where GDI draws as long as both are
+//   the same point (as the module's composed canvases set them).
+// The four setters are journaled under library "canvex".
+bool SetCanvasFilter(HCANVAS canvas, DWORD filter);
+HWND GetCanvasWindow(HCANVAS canvas);
+bool SetCanvasWindow(HCANVAS canvas, HWND window);
+bool SetWindowOrg(HCANVAS canvas, LONG x, LONG y, POINT* old);
+bool SetViewportOrg(HCANVAS canvas, LONG x, LONG y, POINT* old);
 
 }  // namespace Canvex

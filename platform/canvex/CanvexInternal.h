@@ -39,6 +39,10 @@ struct Texture {
 struct Canvas {
   detail::Pixels pixels;
   HDC__ dc;
+  DWORD filter = kFilterNone;  // of the texture CanvasToTexture makes
+  HWND window = nullptr;
+  POINT windowOrg{0, 0};
+  POINT viewportOrg{0, 0};
 };
 }  // namespace Canvex
 

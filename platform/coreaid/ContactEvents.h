@@ -19,3 +19,14 @@ ZV_DECLARE_INTERFACE(IContactStatusEvt, IUnknown, "65FDDA98-1AF6-4A28-BBA4-D6C66
   X(HRESULT, OnReliableAddBuddyNotify, (LPCWSTR name, IRZData * buddy), (name, buddy))
 ZV_DECLARE_INTERFACE(IAddBuddyNotifyEvt, IUnknown, "6509193D-11F0-4300-B9EE-FEC9A0A6FF82",
                      ZV_METHODS_IAddBuddyNotifyEvt)
+
+// A contact's custom head changed at a size kind (2, 8, 32, ...): the first method tells
+// only that it changed, the second also gives the new head's file.
+#define ZV_METHODS_IPeerInfoEvt(X, I)                                \
+  X(HRESULT, OnPeerHeadChanged, (DWORD uin, BYTE kind), (uin, kind)) \
+  X(HRESULT, OnPeerHeadPath, (DWORD uin, BYTE kind, BSTR path), (uin, kind, path))
+ZV_DECLARE_INTERFACE(IPeerInfoEvt, IUnknown, "67400E6C-9046-4EAE-8768-3569049980E0", ZV_METHODS_IPeerInfoEvt)
+
+// A contact's information changed; the bag names it with "dwUin".
+#define ZV_METHODS_IContactUinEvt(X, I) X(HRESULT, OnContactInfoChanged, (IRZData * bag), (bag))
+ZV_DECLARE_INTERFACE(IContactUinEvt, IUnknown, "D2BB7423-E77A-437E-BC13-81E5550A2D02", ZV_METHODS_IContactUinEvt)

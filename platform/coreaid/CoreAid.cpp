@@ -17,6 +17,8 @@ struct State {
   std::set<DWORD> strangers;
   std::map<DWORD, DWORD> rtypes;
   std::u16string autoReply;
+  std::map<DWORD, WORD> versions;
+  BOOL yaHei = TRUE;
 };
 State& S() {
   static State state;
@@ -60,6 +62,11 @@ DWORD GetRTypeByUin(DWORD uin) {
   auto it = S().rtypes.find(uin);
   return it == S().rtypes.end() ? 0 : it->second;
 }
+WORD GetIMVersion(DWORD uin) {
+  Standin::Record("coreaid", "Util::Contact::GetIMVersion", UinArg(uin));
+  auto it = S().versions.find(uin);
+  return it == S().versions.end() ? 0 : it->second;
+}
 namespace Self {
 BOOL GetAutoRelyContent(CRZStringW* text) {
   Standin::Record("coreaid", "Util::Contact::Self::GetAutoRelyContent");
@@ -69,6 +76,13 @@ BOOL GetAutoRelyContent(CRZStringW* text) {
 }
 }  // namespace Self
 }  // namespace Util::Contact
+
+namespace Util::Misc {
+BOOL IsEnableYaHei() {
+  Standin::Record("coreaid", "Util::Misc::IsEnableYaHei");
+  return S().yaHei;
+}
+}  // namespace Util::Misc
 
 namespace CoreAidStandin {
 void SetStatus(DWORD uin, DWORD status, std::u16string text) { S().statuses[uin] = {status, std::move(text)}; }
@@ -93,5 +107,7 @@ void SetStranger(DWORD uin, bool stranger) {
 }
 void SetRType(DWORD uin, DWORD type) { S().rtypes[uin] = type; }
 void SetAutoReplyContent(std::u16string text) { S().autoReply = std::move(text); }
+void SetIMVersion(DWORD uin, WORD version) { S().versions[uin] = version; }
+void SetEnableYaHei(BOOL enabled) { S().yaHei = enabled; }
 void Reset() { S() = State{}; }
 }  // namespace CoreAidStandin

@@ -19,8 +19,17 @@ BOOL IsOnline(DWORD uin);
 BOOL IsStranger(DWORD uin);
 // The host's relation type of uin; 0 when the host keeps no relation for it.
 DWORD GetRTypeByUin(DWORD uin);
+// The version value of uin's client (0 when not known); what its values mean is the
+// host's.
+WORD GetIMVersion(DWORD uin);
 namespace Self {
 // The own user's automatic reply text into *text; FALSE (text untouched) when none is set.
 BOOL GetAutoRelyContent(CRZStringW* text);
 }  // namespace Self
 }  // namespace Util::Contact
+
+namespace Util::Misc {
+// Non-zero when the host draws its texts with the YaHei font (its layouts then need no
+// nudging of small pictures beside texts).
+BOOL IsEnableYaHei();
+}  // namespace Util::Misc

@@ -67,7 +67,17 @@ ZV_DECLARE_INTERFACE(IChatToolbarArea, IChatFrameArea, "7D052EDD-9035-496B-9387-
 #define ZV_METHODS_IChatPromptArea(X, I)
 ZV_DECLARE_INTERFACE(IChatPromptArea, IChatFrameArea, "200ACC43-30E6-468A-AC86-58DF9A7D9056",
                      ZV_METHODS_IChatPromptArea)
-#define ZV_METHODS_IChatSidebarArea(X, I)
+// The side-bar area, after the attach method:
+//  2. GetTabButton: the tab button of the side bar's tab strip called name (one
+//     reference); a failure (out null) when there is none;
+//  3. GetSizeState: a state of the side bar that decides how the frame's size is made
+//     up (what it stands for is the host's).
+// The area object is also an element of the frame (ILWElementOps): its children (the tab
+// strip "EJSidebarTabCtrl", the pages) are found by name, and its parents lead to the
+// frame window (IChatFrameWindow).
+#define ZV_METHODS_IChatSidebarArea(X, I)                                \
+  X(HRESULT, GetTabButton, (LPCWSTR name, IUnknown * *out), (name, out)) \
+  X(HRESULT, GetSizeState, (BOOL * state), (state))
 ZV_DECLARE_INTERFACE(IChatSidebarArea, IChatFrameArea, "4E7EF566-B8D4-4823-82FE-830D604A4545",
                      ZV_METHODS_IChatSidebarArea)
 
@@ -100,11 +110,15 @@ ZV_DECLARE_INTERFACE(IChatAreaElement, IUnknown, "C2F1D4B5-6E7A-4B8C-9DAE-1F2A3B
 ZV_DECLARE_INTERFACE(IChatExtStrip, IUnknown, "D3A2E5C6-7F8B-4C9D-AEBF-2A3B4C5D6E7F", ZV_METHODS_IChatExtStrip)
 
 // The host's update-content control {9B6C475B-...} and content logic {6252709A-...}.
-#define ZV_METHODS_IChatContentCtrl(X, I)                \
-  X(HRESULT, SwitchOn, (), ())                           \
-  X(HRESULT, SetContentGuid, (const GUID* guid), (guid)) \
-  X(HRESULT, EnableCtrl, (BOOL enabled), (enabled))      \
-  X(HRESULT, AttachTo, (IUnknown * container), (container))
+// The same object serves as the extension area of the profile's input-status strip: it
+// takes the extension point (SetContentGuid), the point's bag and two of its options.
+#define ZV_METHODS_IChatContentCtrl(X, I)                   \
+  X(HRESULT, SwitchOn, (), ())                              \
+  X(HRESULT, SetContentGuid, (const GUID* guid), (guid))    \
+  X(HRESULT, EnableCtrl, (BOOL enabled), (enabled))         \
+  X(HRESULT, AttachTo, (IUnknown * container), (container)) \
+  X(HRESULT, SetContentData, (IRZData * data), (data))      \
+  X(HRESULT, SetCtrlOption, (LONG option, LONG value), (option, value))
 ZV_DECLARE_INTERFACE(IChatContentCtrl, IUnknown, "9B6C475B-96A1-4C9C-9294-F8B1F3E5609F", ZV_METHODS_IChatContentCtrl)
 #define ZV_METHODS_IChatContentLogic(X, I)              \
   X(HRESULT, SetContentCtrl, (IUnknown * ctrl), (ctrl)) \
@@ -144,9 +158,19 @@ ZV_DECLARE_INTERFACE(IChatMessage, IUnknown, "E4B3F6D7-8A9C-4DAE-BFC0-3B4C5D6E7F
   X(HRESULT, SetSmallIcon, (LPCWSTR path), (path))
 ZV_DECLARE_INTERFACE(IChatFrameTitle, IUnknown, "F5C4A7E8-9BAD-4EBF-80D1-4C5D6E7F8091", ZV_METHODS_IChatFrameTitle)
 
+// The chat window {8774A114-...}, as its areas reach it: its title object and its panel
+// logic (each one reference; a failure, out null, when there is none).
+#define ZV_METHODS_IChatFrameWindow(X, I)                     \
+  X(HRESULT, GetTitleObject, (IChatFrameTitle * *out), (out)) \
+  X(HRESULT, GetPanelLogic, (IUnknown * *out), (out))
+ZV_DECLARE_INTERFACE(IChatFrameWindow, IUnknown, "8774A114-B95C-4B0A-9A0D-AE85A618B7EF", ZV_METHODS_IChatFrameWindow)
+
 #define ZV_METHODS_IChatFramePanelCtrlLogic(X, I)                                  \
   /* 7 */ X(HRESULT, SetFrameTitle, (IChatFrameTitle * target), (target))          \
-  ZV_SLOTS(X, I, 8, 9, 10, 11, 12, 13, 14, 15)                                     \
+  ZV_SLOTS(X, I, 8, 9, 10, 11, 12)                                                 \
+  /* 13: the side bar's size; the flag is the caller's (see the side-bar logic) */ \
+  X(HRESULT, GetSidebarSize, (BOOL flag, SIZE * size), (flag, size))               \
+  ZV_SLOTS(X, I, 14, 15)                                                           \
   /* 16: makes the logic of one window area and attaches it to the area */         \
   X(HRESULT, CreateAreaLogic, (IUnknown * area), (area))                           \
   ZV_SLOTS(X, I, 17, 18, 19)                                                       \

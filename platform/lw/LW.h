@@ -58,6 +58,7 @@ constexpr DWORD KeyDown = 203;       // a key press; key code in data[0]
 constexpr DWORD KeyUp = 204;
 constexpr DWORD Destroying = 906;    // 0x38A: the window is being destroyed
 constexpr DWORD SysCommand = 930;    // a system command; command in data[0]
+constexpr DWORD Size = 1101;         // 0x44D: a new size; width in data[0], height in data[1]
 // Key messages: the modifier keys held when the key was pressed, in data[1].
 constexpr DWORD KeyFlagCtrl = 0x1;
 constexpr DWORD KeyFlagShift = 0x2;
@@ -116,8 +117,9 @@ struct POINTL {
   X(HRESULT, SetMetadata, (IRZData * bag), (bag))                                   \
   /* 4: a copy of the metadata received so far */                                   \
   X(HRESULT, GetMetadata, (IRZData * *out), (out))                                  \
-  /* 5: builds the object's own layout inside parent */                             \
-  X(HRESULT, CreateFromLayout, (IUnknown * parent, DWORD flag), (parent, flag))     \
+  /* 5: builds the object's own layout inside parent; flag is the caller's, */      \
+  /*    pointer-sized (a flag, or a context object that a control keeps) */         \
+  X(HRESULT, CreateFromLayout, (IUnknown * parent, DWORD_PTR flag), (parent, flag)) \
   /* 6: makes outer the object the framework hands out and calls (null detaches) */ \
   X(HRESULT, AttachOuter, (IUnknown * outer), (outer))                              \
   ZV_SLOTS(X, I, 7, 8, 9, 10, 11, 12)                                               \
@@ -126,38 +128,44 @@ struct POINTL {
 ZV_DECLARE_INTERFACE(ILWObject, IUnknown, "0BFBD0C8-507B-46DC-BC8C-D68AF3BAF298", ZV_METHODS_ILWObject)
 
 // The element's tree, geometry, state and text.
-#define ZV_METHODS_ILWElementOps(X, I)                                           \
-  X(HRESULT, GetName, (BSTR * out), (out))                                       \
-  X(HRESULT, SetName, (LPCWSTR name), (name))                                    \
-  X(HRESULT, GetKind, (BSTR * out), (out))                                       \
-  X(HRESULT, GetParentElement, (ILWObject * *out), (out))                        \
-  X(HRESULT, GetChildCount, (LONG * count), (count))                             \
-  X(HRESULT, GetChildAt, (LONG index, ILWObject * *out), (index, out))           \
-  /* 7: attaches child (an element or an outer object) as the last child */      \
-  X(HRESULT, AppendChild, (IUnknown * child), (child))                           \
-  X(HRESULT, RemoveChild, (IUnknown * child), (child))                           \
-  /* 9: find-by-name: the first descendant (depth first) called name */          \
-  X(HRESULT, FindChildByName, (LPCWSTR name, ILWObject * *out), (name, out))     \
-  X(HRESULT, SetRect, (const RECT* rect), (rect))                                \
-  X(HRESULT, GetRect, (RECT * rect), (rect))                                     \
-  /* 12: the show operation; TRUE hides */                                       \
-  X(HRESULT, Show, (BOOL hidden), (hidden))                                      \
-  X(HRESULT, IsVisible, (BOOL * visible), (visible))                             \
-  X(HRESULT, Enable, (BOOL enabled), (enabled))                                  \
-  X(HRESULT, IsEnabled, (BOOL * enabled), (enabled))                             \
-  X(HRESULT, SetText, (LPCWSTR text), (text))                                    \
-  X(HRESULT, GetText, (BSTR * out), (out))                                       \
-  /* 18: the redraw operation */                                                 \
-  X(HRESULT, Redraw, (LONG flags), (flags))                                      \
-  /* 19: the drawing rectangle (the element rectangle less its padding) */       \
-  X(HRESULT, GetDrawRect, (RECT * rect), (rect))                                 \
-  /* 20, 21: the notification that the element was destroyed */                  \
-  X(HRESULT, AdviseDestroyed, (ILWElementDestroyedSink * sink), (sink))          \
-  X(HRESULT, UnadviseDestroyed, (ILWElementDestroyedSink * sink), (sink))        \
-  X(HRESULT, SetOption, (LONG option, LONG_PTR value), (option, value))          \
-  X(HRESULT, GetOption, (LONG option, LONG_PTR * value), (option, value))        \
-  /* 24: draws the element (its look, not its children) on canvas within rect */ \
-  X(HRESULT, DrawTo, (Canvex::Canvas * canvas, const RECT* rect), (canvas, rect))
+#define ZV_METHODS_ILWElementOps(X, I)                                                               \
+  X(HRESULT, GetName, (BSTR * out), (out))                                                           \
+  X(HRESULT, SetName, (LPCWSTR name), (name))                                                        \
+  X(HRESULT, GetKind, (BSTR * out), (out))                                                           \
+  X(HRESULT, GetParentElement, (ILWObject * *out), (out))                                            \
+  X(HRESULT, GetChildCount, (LONG * count), (count))                                                 \
+  X(HRESULT, GetChildAt, (LONG index, ILWObject * *out), (index, out))                               \
+  /* 7: attaches child (an element or an outer object) as the last child */                          \
+  X(HRESULT, AppendChild, (IUnknown * child), (child))                                               \
+  X(HRESULT, RemoveChild, (IUnknown * child), (child))                                               \
+  /* 9: find-by-name: the first descendant (depth first) called name */                              \
+  X(HRESULT, FindChildByName, (LPCWSTR name, ILWObject * *out), (name, out))                         \
+  X(HRESULT, SetRect, (const RECT* rect), (rect))                                                    \
+  X(HRESULT, GetRect, (RECT * rect), (rect))                                                         \
+  /* 12: the show operation; TRUE hides */                                                           \
+  X(HRESULT, Show, (BOOL hidden), (hidden))                                                          \
+  X(HRESULT, IsVisible, (BOOL * visible), (visible))                                                 \
+  X(HRESULT, Enable, (BOOL enabled), (enabled))                                                      \
+  X(HRESULT, IsEnabled, (BOOL * enabled), (enabled))                                                 \
+  X(HRESULT, SetText, (LPCWSTR text), (text))                                                        \
+  X(HRESULT, GetText, (BSTR * out), (out))                                                           \
+  /* 18: the redraw operation */                                                                     \
+  X(HRESULT, Redraw, (LONG flags), (flags))                                                          \
+  /* 19: the drawing rectangle (the element rectangle less its padding) */                           \
+  X(HRESULT, GetDrawRect, (RECT * rect), (rect))                                                     \
+  /* 20, 21: the notification that the element was destroyed */                                      \
+  X(HRESULT, AdviseDestroyed, (ILWElementDestroyedSink * sink), (sink))                              \
+  X(HRESULT, UnadviseDestroyed, (ILWElementDestroyedSink * sink), (sink))                            \
+  X(HRESULT, SetOption, (LONG option, LONG_PTR value), (option, value))                              \
+  X(HRESULT, GetOption, (LONG option, LONG_PTR * value), (option, value))                            \
+  /* 24: draws the element (its look, not its children) on canvas within rect */                     \
+  X(HRESULT, DrawTo, (Canvex::Canvas * canvas, const RECT* rect), (canvas, rect))                    \
+  /* 25: the element's width (its right edge moves); flags are reserved (0) */                       \
+  X(HRESULT, SetWidth, (LONG width, DWORD flags), (width, flags))                                    \
+  /* 26: the space the element keeps around its content */                                           \
+  X(HRESULT, SetMargins, (LONG left, LONG top, LONG right, LONG bottom), (left, top, right, bottom)) \
+  /* 27: the cursor shown over the element, from a cursor file (a local path) */                     \
+  X(HRESULT, SetCursorFile, (LPCWSTR file), (file))
 ZV_DECLARE_INTERFACE(ILWElementOps, IUnknown, "A5DFF81A-B003-4967-A286-87EB38041C7C", ZV_METHODS_ILWElementOps)
 
 // The element's view: the identity that event keys are formed from.
@@ -320,6 +328,19 @@ inline constexpr GUID TabsPanel = MakeGuid("7E004DA4-85E2-4E73-A502-8C6B1C1FEC83
 inline constexpr GUID Label = MakeGuid("69AD07EA-62E0-4E59-BC30-2DA4A934A1E5");
 }  // namespace LWKind
 
+// The tabs panel ({7E004DA4-...}, layout kind "tabs"): a panel whose tab strip can be
+// shown or hidden.
+ZV_INTERFACE(ILWTabsPanel, IUnknown, "7E004DA4-85E2-4E73-A502-8C6B1C1FEC83")
+virtual HRESULT STDMETHODCALLTYPE ShowTabStrip(BOOL show) = 0;
+ZV_INTERFACE_END
+
+// A tab button ({6D8A7D0F-...}, layout kind "tabbutton"): a button of a tab strip with a
+// value its owner gives it (what the value selects is the host's).
+ZV_INTERFACE(ILWTabButton, IUnknown, "6D8A7D0F-DB2D-431E-B439-0802ECF1AABC")
+virtual HRESULT STDMETHODCALLTYPE SetTabValue(LONG value) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetTabValue(LONG* value) = 0;
+ZV_INTERFACE_END
+
 // Check boxes: the checked state ({A51E769A-...}).
 ZV_INTERFACE(ILWCheckBox, IUnknown, "A51E769A-A00A-4164-93C4-E4042A97B3ED")
 virtual HRESULT STDMETHODCALLTYPE SetCheck(BOOL checked) = 0;
@@ -442,7 +463,9 @@ HRESULT CreateObject(REFCLSID clsid, REFIID iid, void** out);
 // looked up under pluginId + "xtml:"). When *element is null, a new element of the
 // layout node's kind is made into it (one reference); otherwise the layout is loaded into
 // that element: the node's attributes become its metadata, the node's children its
-// children. The element gets its metadata (ILWObject::SetMetadata on the object the
+// children. Besides, "name", "text", "rect" (left,top,right,bottom in the parent),
+// "visible", "enabled" and "file" (the storage name of what an image or picture element
+// shows) set the element's own values. The element gets its metadata (ILWObject::SetMetadata on the object the
 // framework calls) before its children are built. A non-null parent receives the element
 // as its last child (unless it is already its child). Results: S_OK; E_POINTER for null
 // element; E_INVALIDARG for a null or malformed name; E_FAIL for a missing file, a file

@@ -297,7 +297,7 @@ class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementV
     *out = copy.Detach();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE CreateFromLayout(IUnknown*, DWORD) override {
+  HRESULT STDMETHODCALLTYPE CreateFromLayout(IUnknown*, DWORD_PTR) override {
     Record("ILWObject::CreateFromLayout");
     return E_NOTIMPL;
   }
@@ -446,6 +446,20 @@ class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementV
     DrawLook(canvas, *r);
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE SetWidth(LONG width, DWORD flags) override {
+    Record("ILWElementOps::SetWidth", std::to_string(width) + "," + std::to_string(flags));
+    if (width < 0) return E_INVALIDARG;
+    rect.right = rect.left + width;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetMargins(LONG left, LONG top, LONG right, LONG bottom) override {
+    Record("ILWElementOps::SetMargins", RectText(RECT{left, top, right, bottom}));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetCursorFile(LPCWSTR file) override {
+    Record("ILWElementOps::SetCursorFile", Utf8(ToText(file)));
+    return S_OK;
+  }
 
   // ILWElementView
   HRESULT STDMETHODCALLTYPE GetViewObject(ILWObject** out) override {
@@ -546,16 +560,23 @@ class CPlain : public CElementBase<> {
   CPlain() : CElementBase(u"object") {}
 };
 
-// A panel is also where the host lays out extension buttons (a tool bar's panel): it
-// keeps the layout object attached to it and records its refreshes.
-class CPanel : public CElementBase<ILWPanelElement, IExtensionHost> {
+// The panel kinds: a background colour and what the kind adds (More).
+template <class... More>
+class CPanelBase : public CElementBase<ILWPanelElement, More...> {
  public:
-  CPanel() : CElementBase(u"panel") {}
+  explicit CPanelBase(std::u16string kind) : CElementBase<ILWPanelElement, More...>(std::move(kind)) {}
   HRESULT STDMETHODCALLTYPE SetBackground(DWORD argb) override {
-    Record("ILWPanelElement::SetBackground", std::to_string(argb));
-    background = argb;
+    this->Record("ILWPanelElement::SetBackground", std::to_string(argb));
+    this->background = argb;
     return S_OK;
   }
+};
+
+// A panel is also where the host lays out extension buttons (a tool bar's panel): it
+// keeps the layout object attached to it and records its refreshes.
+class CPanel : public CPanelBase<IExtensionHost> {
+ public:
+  CPanel() : CPanelBase(u"panel") {}
 
   // IExtensionHost
   HRESULT STDMETHODCALLTYPE GetHostWindow(IUnknown** out) override {
@@ -631,16 +652,18 @@ class CPicture : public CElementBase<ILWControlCore> {
   }
 };
 
-class CButton : public CElementBase<ILWPushButton> {
+// The button kinds: caption, checked state and what the kind adds (More).
+template <class... More>
+class CButtonBase : public CElementBase<ILWPushButton, More...> {
  public:
-  CButton() : CElementBase(u"button") {}
+  explicit CButtonBase(std::u16string kind) : CElementBase<ILWPushButton, More...>(std::move(kind)) {}
   HRESULT STDMETHODCALLTYPE SetCaption(LPCWSTR t) override {
-    Record("ILWPushButton::SetCaption", Utf8(ToText(t)));
-    text = ToText(t);
+    this->Record("ILWPushButton::SetCaption", Utf8(ToText(t)));
+    this->text = ToText(t);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetChecked(BOOL c) override {
-    Record("ILWPushButton::SetChecked", c ? "1" : "0");
+    this->Record("ILWPushButton::SetChecked", c ? "1" : "0");
     m_checked = c != FALSE;
     return S_OK;
   }
@@ -652,6 +675,38 @@ class CButton : public CElementBase<ILWPushButton> {
 
  private:
   bool m_checked = false;
+};
+
+class CButton : public CButtonBase<> {
+ public:
+  CButton() : CButtonBase(u"button") {}
+};
+
+class CTabs : public CPanelBase<ILWTabsPanel> {
+ public:
+  CTabs() : CPanelBase(u"tabs") {}
+  HRESULT STDMETHODCALLTYPE ShowTabStrip(BOOL show) override {
+    Record("ILWTabsPanel::ShowTabStrip", show ? "1" : "0");
+    return S_OK;
+  }
+};
+
+class CTabButton : public CButtonBase<ILWTabButton> {
+ public:
+  CTabButton() : CButtonBase(u"tabbutton") {}
+  HRESULT STDMETHODCALLTYPE SetTabValue(LONG value) override {
+    Record("ILWTabButton::SetTabValue", std::to_string(value));
+    m_value = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTabValue(LONG* value) override {
+    if (!value) return E_POINTER;
+    *value = m_value;
+    return S_OK;
+  }
+
+ private:
+  LONG m_value = 0;
 };
 
 class CEdit : public CElementBase<ILWEditCtrl> {
@@ -857,10 +912,13 @@ ComPtr<IUnknown> Make() {
 
 ComPtr<IUnknown> CreateKind(const std::u16string& kind) {
   static const std::pair<const char16_t*, std::function<ComPtr<IUnknown>()>> kinds[] = {
-      {u"object", Make<CPlain>},     {u"panel", Make<CPanel>}, {u"text", Make<CText>},
-      {u"image", Make<CImage>},      {u"picture", Make<CPicture>}, {u"button", Make<CButton>},
-      {u"edit", Make<CEdit>},        {u"richedit", Make<CRichEdit>}, {u"check", Make<CCheck>},
-      {u"web", Make<CWeb>},          {u"window", Make<CWindow>},
+      {u"object", Make<CPlain>},        {u"panel", Make<CPanel>},
+      {u"text", Make<CText>},           {u"image", Make<CImage>},
+      {u"picture", Make<CPicture>},     {u"button", Make<CButton>},
+      {u"edit", Make<CEdit>},           {u"richedit", Make<CRichEdit>},
+      {u"check", Make<CCheck>},         {u"web", Make<CWeb>},
+      {u"window", Make<CWindow>},       {u"tabs", Make<CTabs>},
+      {u"tabbutton", Make<CTabButton>},
   };
   for (const auto& [name, make] : kinds) {
     if (kind == name) return make();

@@ -81,9 +81,10 @@ class CPopupMenu final : public com::ComObject<ILWPopupMenu> {
 // ---- layouts
 
 const std::pair<const char*, const char16_t*> kKindTags[] = {
-    {"object", u"object"}, {"element", u"object"}, {"panel", u"panel"},     {"text", u"text"},
-    {"image", u"image"},   {"picture", u"picture"}, {"button", u"button"},   {"edit", u"edit"},
-    {"richedit", u"richedit"}, {"check", u"check"},  {"web", u"web"},        {"window", u"window"},
+    {"object", u"object"},     {"element", u"object"},      {"panel", u"panel"},   {"text", u"text"},
+    {"image", u"image"},       {"picture", u"picture"},     {"button", u"button"}, {"edit", u"edit"},
+    {"richedit", u"richedit"}, {"check", u"check"},         {"web", u"web"},       {"window", u"window"},
+    {"tabs", u"tabs"},         {"tabbutton", u"tabbutton"},
 };
 
 const char16_t* KindOfTag(const char* tag) {
@@ -132,6 +133,7 @@ void BuildInto(ElementCore* core, const pugi::xml_node& node) {
     if (key == "text") core->text = value;
     if (key == "visible") core->visible = IsTrue(a.value());
     if (key == "enabled") core->enabled = IsTrue(a.value());
+    if (key == "file") core->picture = value;
     if (key == "rect") {
       LONG v[4];
       if (ParseLongs(a.value(), v, 4)) core->rect = {v[0], v[1], v[2], v[3]};
@@ -171,14 +173,14 @@ ComPtr<IUnknown> CreateClass(REFCLSID clsid) {
   static const std::pair<GUID, const char16_t*> classes[] = {
       {IID_OF(ILWObject), u"object"},         {IID_OF(ILWElementOps), u"object"},
       {LWKind::Element43, u"object"},         {LWKind::LayoutElement, u"object"},
-      {IID_OF(ILWPanelElement), u"panel"},    {LWKind::TabsPanel, u"panel"},
+      {IID_OF(ILWPanelElement), u"panel"},    {LWKind::TabsPanel, u"tabs"},
       {IID_OF(ILWTextElement), u"text"},      {LWKind::Label, u"text"},
       {IID_OF(ILWImageElement), u"image"},    {IID_OF(ILWControlCore), u"picture"},
       {IID_OF(ILWPushButton), u"button"},     {IID_OF(ILWEditCtrl), u"edit"},
       {IID_OF(ILWRichEditCtrl), u"richedit"}, {LWKind::RichText, u"richedit"},
       {LWKind::CheckBox, u"check"},           {IID_OF(ILWWebView), u"web"},
       {IID_OF(ILWWindowCore), u"window"},     {IID_OF(ILWPopupWindow), u"window"},
-      {IID_OF(ILWWindow), u"window"},
+      {IID_OF(ILWWindow), u"window"},         {IID_OF(ILWTabButton), u"tabbutton"},
   };
   for (const auto& [id, kind] : classes) {
     if (id == clsid) return CreateKind(kind);

@@ -76,7 +76,8 @@ class ElementCore {
 ElementCore* Lookup(IUnknown* p);
 
 // A new element of a layout kind ("object", "panel", "text", "image", "picture",
-// "button", "edit", "richedit", "check", "web", "window"); null for an unknown kind.
+// "button", "edit", "richedit", "check", "web", "window", "tabs", "tabbutton"); null for
+// an unknown kind.
 ComPtr<IUnknown> CreateKind(const std::u16string& kind);
 // The class of Util::LW::CreateObject; null for an unknown class.
 ComPtr<IUnknown> CreateClass(REFCLSID clsid);

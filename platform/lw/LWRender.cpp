@@ -49,6 +49,7 @@ struct KindText {
 constexpr DWORD kOneLine = glyphs::kTextVCenter | glyphs::kTextSingleLine | glyphs::kTextNoPrefix;
 constexpr KindText kKindTexts[] = {
     {u"button", glyphs::kTextCenter | kOneLine | glyphs::kTextEndEllipsis, 2},
+    {u"tabbutton", glyphs::kTextCenter | kOneLine | glyphs::kTextEndEllipsis, 2},
     {u"check", kOneLine | glyphs::kTextEndEllipsis, 2},
     {u"edit", kOneLine, 3},
 };

@@ -275,6 +275,11 @@ std::string ToLocalPath(std::u16string_view name) {
   return r->path;
 }
 
+CRZStringW ConvertToPureFile(std::u16string_view name) {
+  Note("FS::ConvertToPureFile", name);
+  return Util::Convert::Utf8ToUtf16(ToLocalPath(name));
+}
+
 bool AddFileSystem(std::u16string_view prefix, std::shared_ptr<IFileSystem> fs) {
   Note("FS::AddFileSystem", prefix);
   if (prefix.empty() || !fs) return false;

@@ -63,6 +63,11 @@ bool WriteWholeFile(std::u16string_view name, const void* data, std::size_t size
 // The local path behind a storage name, empty for a virtual storage or an invalid name.
 std::string ToLocalPath(std::u16string_view name);
 
+// The host's names of two of the above: IsFileExist is FileExists; ConvertToPureFile is
+// ToLocalPath as text (empty for a virtual storage or an invalid name).
+inline BOOL IsFileExist(std::u16string_view name) { return FileExists(name) ? TRUE : FALSE; }
+CRZStringW ConvertToPureFile(std::u16string_view name);
+
 // Mounts fs under prefix (for example u"ZelvoZipStorage:"); false when the prefix is
 // already mounted. RemoveFileSystem unmounts it.
 bool AddFileSystem(std::u16string_view prefix, std::shared_ptr<IFileSystem> fs);

@@ -1,5 +1,5 @@
-// The host's main panel as its extensions see it: the service bar with its items, and
-// the panel's pages.
+// The host's main panel as its extensions see it: the service bar with its items, the
+// panel's pages, and the panel's own services.
 #pragma once
 
 #include "com/Com.h"
@@ -38,3 +38,16 @@ ZV_DECLARE_INTERFACE(IMainPanelItemHandler, IUnknown, "5C1E8A42-9D3B-4F7A-8E26-B
 // id (a GUID as braced text) and brings that page to the front.
 #define ZV_METHODS_IMainPanelPageExt(X, I) X(HRESULT, ActivePage, (LPCWSTR pageId), (pageId))
 ZV_DECLARE_INTERFACE(IMainPanelPageExt, IUnknown, "8F81EB7E-606C-46A5-9EEE-D1F0A33A4F12", ZV_METHODS_IMainPanelPageExt)
+
+// The main panel itself {404D3901-...} (GetMainPanelService): ShowMainPanel(TRUE) brings
+// it up before one of its pages is activated.
+#define ZV_METHODS_IMainPanelService(X, I) X(HRESULT, ShowMainPanel, (BOOL show), (show))
+ZV_DECLARE_INTERFACE(IMainPanelService, IUnknown, "404D3901-A1DD-4355-AB8A-14A7D52E0C5B", ZV_METHODS_IMainPanelService)
+
+// The state of the microblog page of the main panel {C39A734D-...}
+// (GetMainPanelPageService): two values the service writes (the caller presets them;
+// what they mean is the host's).
+#define ZV_METHODS_IMainPanelPageService(X, I) \
+  X(HRESULT, GetPageState, (DWORD * first, DWORD * second), (first, second))
+ZV_DECLARE_INTERFACE(IMainPanelPageService, IUnknown, "C39A734D-6075-4C60-960A-2570EF39E7B1",
+                     ZV_METHODS_IMainPanelPageService)

@@ -284,6 +284,11 @@ CRZStringW XmlContentPrefix(std::u16string_view text) {
   }
   return CRZStringW(out);
 }
+
+CRZStringW DWordToStr(DWORD value) {
+  const std::string digits = std::to_string(value);
+  return CRZStringW(std::u16string(digits.begin(), digits.end()));
+}
 }  // namespace Util::Convert
 
 namespace TrellisStandin {

@@ -53,4 +53,6 @@ constexpr std::size_t kMaxXmlBytes = 4u << 20;
 // text made safe as the content of a mark-up text: "&", "<", ">", '"' and "'" become
 // their entities; nothing else changes.
 CRZStringW XmlContentPrefix(std::u16string_view text);
+// The count as the host shows it: decimal digits, no separators.
+CRZStringW DWordToStr(DWORD value);
 }  // namespace Util::Convert

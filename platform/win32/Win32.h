@@ -28,6 +28,16 @@ ZV_CRTAPI LONGLONG _time64(LONGLONG* out);
 DWORD GetTickCount();
 }
 
+// Cursors. The stand-in's on both targets (the stand-in host shows no cursor): each call
+// is journaled under library "win32". LoadCursorW with a null instance and a system
+// cursor id (IDC_ARROW) gives that cursor's handle, any other name null; SetCursor
+// answers the cursor set before (null at first).
+struct HICON__;
+using HCURSOR = HICON__*;
+inline const LPCWSTR IDC_ARROW = reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(32512));
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x800;
 constexpr DWORD DLL_PROCESS_DETACH = 0;
 constexpr DWORD DLL_PROCESS_ATTACH = 1;

@@ -37,6 +37,7 @@ struct State {
   BOOL adFlagOpen = FALSE;
   BOOL autoFetch = FALSE;
   std::map<DWORD, DWORD> fans;
+  std::map<DWORD, DWORD> idols;
   std::vector<ZelvoStandin::WebJump> jumps;
   std::map<std::u16string, int> imageStates;
   int defaultImageState = 0;

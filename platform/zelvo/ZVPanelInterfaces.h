@@ -120,14 +120,19 @@ ZV_DECLARE_INTERFACE(IZVPermissionService, IUnknown, "BB5F6DFE-5883-49EC-B77A-D2
                      ZV_METHODS_IZVPermissionService)
 
 // The users' information.
-//  9. FetchUserInfo(kind, uin, fields, 0, 0, scene): fetches the fields of uin.
+//  9. FetchUserInfo(kind, uin, fields, done, handle, scene): fetches the fields of uin
+//     (0x2: the account texts, 0x1B1CFC: the profile with the relation counts, 0x2100FC:
+//     the own counts). done (may be null) then gets OnCallback(-2 when they arrived,
+//     another code when not, the request's handle, a bag with "dwUin"); *handle (handle
+//     may be null) receives that handle. The callers that want no answer pass null, null.
 //  17. FetchUsers(uins (DWORDs), reply, 0, 0): fetches the users' information; reply then
 //      receives OnCallback(-2 when it arrived, another code when not, key, bag).
-#define ZV_METHODS_IZVUserInfoService(X, I)                                                                 \
-  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8)                                                                    \
-  X(HRESULT, FetchUserInfo, (DWORD kind, DWORD uin, DWORD fields, DWORD arg4, DWORD arg5, IRZData * scene), \
-    (kind, uin, fields, arg4, arg5, scene))                                                                 \
-  ZV_SLOTS(X, I, 10, 11, 12, 13, 14, 15, 16)                                                                \
+#define ZV_METHODS_IZVUserInfoService(X, I)                                                        \
+  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8)                                                           \
+  X(HRESULT, FetchUserInfo,                                                                        \
+    (DWORD kind, DWORD uin, DWORD fields, IRZCallbackKey * done, DWORD * handle, IRZData * scene), \
+    (kind, uin, fields, done, handle, scene))                                                      \
+  ZV_SLOTS(X, I, 10, 11, 12, 13, 14, 15, 16)                                                       \
   X(HRESULT, FetchUsers, (IRZArray * uins, IRZCallbackKey * reply, DWORD arg3, DWORD arg4), (uins, reply, arg3, arg4))
 ZV_DECLARE_INTERFACE(IZVUserInfoService, IUnknown, "34A564DC-964D-47FA-BCE1-247A199B8EF8",
                      ZV_METHODS_IZVUserInfoService)

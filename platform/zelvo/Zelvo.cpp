@@ -192,12 +192,18 @@ BOOL IsRegZelvo(DWORD uin) {
   return S().regZelvo;
 }
 
-BOOL QueryFansCount(DWORD uin, DWORD* fans) {
-  Record("ZVUser::API::QueryFansCount", "uin=" + std::to_string(uin));
-  auto it = S().fans.find(uin);
-  if (it == S().fans.end() || !fans) return FALSE;
-  *fans = it->second;
+namespace {
+BOOL QueryCount(const char* name, const std::map<DWORD, DWORD>& counts, DWORD uin, DWORD* count) {
+  Record(name, "uin=" + std::to_string(uin));
+  auto it = counts.find(uin);
+  if (it == counts.end() || !count) return FALSE;
+  *count = it->second;
   return TRUE;
+}
+}  // namespace
+BOOL QueryFansCount(DWORD uin, DWORD* fans) { return QueryCount("ZVUser::API::QueryFansCount", S().fans, uin, fans); }
+BOOL QueryIdolCount(DWORD uin, DWORD* idols) {
+  return QueryCount("ZVUser::API::QueryIdolCount", S().idols, uin, idols);
 }
 
 }  // namespace ZVUser::API
@@ -213,6 +219,12 @@ CRZStringW CZVAccountInfoRead::GetCombineName() const {
 CRZStringW CZVAccountInfoRead::GetAccount() const {
   Record("CZVAccountInfoRead::GetAccount");
   return Util::Data::GetRZDataStr(m_info.Get(), u"strAccount");
+}
+BOOL CZVAccountInfoRead::IsFamous() const {
+  Record("CZVAccountInfoRead::IsFamous");
+  BOOL famous = FALSE;
+  if (m_info) m_info->GetBool(u"bIsFamous", &famous);
+  return famous;
 }
 
 namespace ZVPermission::API {
@@ -355,6 +367,8 @@ BOOL JumpAtMeMsgUrl(LPCWSTR from) { return Jump("JumpAtMeMsgUrl", from); }
 BOOL JumpCGIUrl(LPCWSTR from, LPCWSTR mode, LPCWSTR account, IRZData* jumpData) {
   return Jump("JumpCGIUrl", from, mode, account, jumpData);
 }
+BOOL JumpFamousUrl() { return Jump("JumpFamousUrl", nullptr); }
+BOOL JumpUserMsgUrl(LPCWSTR account, LPCWSTR from) { return Jump("JumpUserMsgUrl", from, nullptr, account); }
 }  // namespace ZVWeb::API
 
 namespace ZelvoStandin {
@@ -418,12 +432,16 @@ void SetLimitUserRight(DWORD code) { S().limitUserRight = code; }
 void SetZelvoEnable(BOOL enabled) { S().zelvoEnable = enabled; }
 void SetADFlagOpen(BOOL open) { S().adFlagOpen = open; }
 void SetAutoFetch(BOOL autoFetch) { S().autoFetch = autoFetch; }
-void SetFansCount(DWORD uin, std::optional<DWORD> fans) {
-  if (fans)
-    S().fans[uin] = *fans;
+namespace {
+void SetCount(std::map<DWORD, DWORD>& counts, DWORD uin, std::optional<DWORD> count) {
+  if (count)
+    counts[uin] = *count;
   else
-    S().fans.erase(uin);
+    counts.erase(uin);
 }
+}  // namespace
+void SetFansCount(DWORD uin, std::optional<DWORD> fans) { SetCount(S().fans, uin, fans); }
+void SetIdolCount(DWORD uin, std::optional<DWORD> idols) { SetCount(S().idols, uin, idols); }
 const std::vector<WebJump>& WebJumps() { return S().jumps; }
 void SetImageState(std::u16string path, int state) { S().imageStates[std::move(path)] = state; }
 void SetDefaultImageState(int state) { S().defaultImageState = state; }

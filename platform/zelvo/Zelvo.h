@@ -49,8 +49,10 @@ DWORD GetAspectDWord(DWORD uin, LPCWSTR key, DWORD def);
 void SetAspectDWord(DWORD uin, LPCWSTR key, DWORD value);
 // Non-zero when the user has a microblog account (uin 0: the own user).
 BOOL IsRegZelvo(DWORD uin);
-// The fan count of uin into *fans; FALSE (*fans untouched) while the core does not know it.
+// The fan and idol counts of uin into *fans and *idols; FALSE (untouched) while the core
+// does not know them.
 BOOL QueryFansCount(DWORD uin, DWORD* fans);
+BOOL QueryIdolCount(DWORD uin, DWORD* idols);
 }  // namespace ZVUser::API
 
 // Reader of an account information bag.
@@ -60,6 +62,8 @@ class CZVAccountInfoRead {
   CRZStringW GetNick() const;
   CRZStringW GetCombineName() const;
   CRZStringW GetAccount() const;
+  // Non-zero for a famous (verified) user: BOOL "bIsFamous".
+  BOOL IsFamous() const;
 
  private:
   ComPtr<IRZData> m_info;
@@ -114,4 +118,7 @@ BOOL JumpRegUrl(LPCWSTR from);
 BOOL JumpMyHomeUrl(LPCWSTR from);
 BOOL JumpAtMeMsgUrl(LPCWSTR from);
 BOOL JumpCGIUrl(LPCWSTR from, LPCWSTR mode, LPCWSTR account, IRZData* jumpData);
+// The page about famous users; the messages page of account.
+BOOL JumpFamousUrl();
+BOOL JumpUserMsgUrl(LPCWSTR account, LPCWSTR from);
 }  // namespace ZVWeb::API

@@ -17,4 +17,5 @@
 #include "host/fakes/TrellisFakes.h"
 #include "host/fakes/ZelvoFakes.h"
 #include "trellis/standin/TrellisStandin.h"
+#include "zelvo/standin/ZVUserInfoStandin.h"
 #include "zelvo/standin/ZelvoStandin.h"

@@ -1,7 +1,8 @@
 // What module tests use of the UI framework and graphics stand-ins: the framework's
-// control surface (find, raise, destroy, read recorded calls, render) and PNG output of
-// canvases. LWWorldTest adds the framework's teardown check to the module world fixture:
-// a test fails when any element, window or menu is still alive at its end.
+// control surface (find, raise, destroy, read recorded calls, render), PNG output and
+// live counts of canvases. LWCheckedTest<Base> adds the framework's teardown check to a
+// module world fixture (LWWorldTest to the plain one): a test fails when any element,
+// window or menu is still alive at its end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,21 +10,25 @@
 #include "ModuleWorldTest.h"
 #include "canvex/CanvasPng.h"
 #include "canvex/Canvex.h"
+#include "canvex/standin/Surface.h"
 #include "lw/standin/LWStandin.h"
 
-class LWWorldTest : public ModuleWorldTest {
+template <class Base>
+class LWCheckedTest : public Base {
  protected:
   void SetUp() override {
-    ModuleWorldTest::SetUp();
+    Base::SetUp();
     m_liveAtStart = LWStandin::LiveObjectCount();
   }
   void TearDown() override {
     EXPECT_EQ(LWStandin::LiveObjectCount(), m_liveAtStart) << "framework objects left alive:\n"
                                                            << LWStandin::LiveObjectReport();
     LWStandin::Reset();
-    ModuleWorldTest::TearDown();
+    Base::TearDown();
   }
 
  private:
   std::size_t m_liveAtStart = 0;
 };
+
+using LWWorldTest = LWCheckedTest<ModuleWorldTest>;

@@ -190,9 +190,8 @@ TEST_F(LWWrappersTest, WithoutInnerElementEveryForwardedMethodFails) {
   EXPECT_EQ(ctrl->ForwardEvent(nullptr, 1, nullptr, nullptr, nullptr), E_FAIL);
   // A layout then gives it an inner element, attached like the constructor's.
   ComPtr<ILWObject> root;
-  ASSERT_EQ(CreateElementFromXtml(u"ZVChatFrame.xml|UserIntroPnl", root.ReleaseAndGetAddressOf(), nullptr, nullptr, 0),
-            S_OK);
-  EXPECT_EQ(CreateLayoutControl(ctrl.Get(), u"ZVChatFrame.xml|ZVChat_head", root.Get(), 0), S_OK);
+  ASSERT_EQ(CreateElementFromXtml(u"test/LWTest.xml|Holder", root.ReleaseAndGetAddressOf(), nullptr, nullptr, 0), S_OK);
+  EXPECT_EQ(CreateLayoutControl(ctrl.Get(), u"test/LWTest.xml|Head", root.Get(), 0), S_OK);
   ASSERT_TRUE(ctrl->InnerObject());
   EXPECT_EQ(LWStandin::OuterOf(ctrl->InnerObject()), static_cast<IUnknown*>(obj));
   LWStandin::Destroy(root.Get());
@@ -201,25 +200,24 @@ TEST_F(LWWrappersTest, WithoutInnerElementEveryForwardedMethodFails) {
 TEST_F(LWWrappersTest, LayoutMetadataReachesTheInnerElementBeforeTheOverride) {
   ComPtr<CTestCtrl> ctrl = com::MakeCom<CTestCtrl>();
   ComPtr<ILWObject> root;
-  ASSERT_EQ(CreateElementFromXtml(u"ZVChatFrame.xml|UserIntroPnl", root.ReleaseAndGetAddressOf(), nullptr, nullptr, 0),
-            S_OK);
-  EXPECT_EQ(CreateLayoutControl(ctrl.Get(), u"ZVChatFrame.xml|ZVChat_head", root.Get(), 0), S_OK);
+  ASSERT_EQ(CreateElementFromXtml(u"test/LWTest.xml|Holder", root.ReleaseAndGetAddressOf(), nullptr, nullptr, 0), S_OK);
+  EXPECT_EQ(CreateLayoutControl(ctrl.Get(), u"test/LWTest.xml|Head", root.Get(), 0), S_OK);
   auto& seen = ctrl->innerCallsAtOverride;
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](auto& c) { return c.starts_with("ILWObject::SetMetadata"); }));
   // Built into the control's own inner element, placed under the parent, found by name.
-  EXPECT_EQ(LWStandin::Name(ctrl->InnerObject()), u"ZVChat_head");
+  EXPECT_EQ(LWStandin::Name(ctrl->InnerObject()), u"Head");
   ComPtr<ILWImageElement> head;
   EXPECT_TRUE(FindChildElement<ILWImageElement>(static_cast<ILWObject*>(ctrl.Get()), u"HeadPic",
                                                 head.ReleaseAndGetAddressOf()));
-  ComPtr<ILWObject> found = LWStandin::Find(root.Get(), u"ZVChat_head");
+  ComPtr<ILWObject> found = LWStandin::Find(root.Get(), u"Head");
   EXPECT_EQ(found.Get(), static_cast<ILWObject*>(ctrl.Get()));
   // A second layout goes into the same element.
   IUnknown* first = ctrl->InnerObject();
-  EXPECT_EQ(CreateLayoutControl(ctrl.Get(), u"ZVChatFrame.xml|UserCombineNamePnl", nullptr, 0), S_OK);
+  EXPECT_EQ(CreateLayoutControl(ctrl.Get(), u"test/LWTest.xml|NameRow", nullptr, 0), S_OK);
   EXPECT_EQ(ctrl->InnerObject(), first);
   EXPECT_TRUE(LWStandin::Find(first, u"UserNameText"));
   EXPECT_TRUE(LWStandin::Find(first, u"HeadPic"));
-  EXPECT_EQ(CreateLayoutControl(ctrl.Get(), u"ZVChatFrame.xml|NoSuchNode", nullptr, 0), E_FAIL);
+  EXPECT_EQ(CreateLayoutControl(ctrl.Get(), u"test/LWTest.xml|NoSuchNode", nullptr, 0), E_FAIL);
   head.Reset();
   found.Reset();
   LWStandin::Destroy(root.Get());
@@ -230,7 +228,7 @@ TEST_F(LWWrappersTest, ControlDrawnOntoACanvasIsWrittenAsPng) {
   ComPtr<ILWObject> bar;
   ASSERT_EQ(CreateElementFromXtml(u"ZVChatFrame.xml|TopToolBar", bar.ReleaseAndGetAddressOf(), nullptr, nullptr, 0),
             S_OK);
-  ASSERT_EQ(CreateLayoutControl(ctrl.Get(), u"ZVChatFrame.xml|ZVChat_head", bar.Get(), 0), S_OK);
+  ASSERT_EQ(CreateLayoutControl(ctrl.Get(), u"test/LWTest.xml|Head", bar.Get(), 0), S_OK);
   RECT place{4, 0, 32, 28};
   static_cast<ILWElementOps*>(ctrl.Get())->SetRect(&place);
   Canvex::HCANVAS canvas = Canvex::CreateCanvas(400, 28, 0);

@@ -293,7 +293,7 @@ NewCountMap CMainPanelServiceBarExtEntry::CollectNewCounts() {
     if (!ZVUser::API::QueryFansCount(self, &fans)) {
       // Not known yet: asked for, and the friends' count waits for a later look.
       if (ComPtr<IZVUserInfoService> users = HostService<IZVUserInfoService>())
-        users->FetchUserInfo(1, self, 0x2100fc, 0, 0, m_scene.Get());
+        users->FetchUserInfo(1, self, 0x2100fc, nullptr, nullptr, m_scene.Get());
     } else if (fans <= ZVCommon::API::GetTempDWord(u"dwMaxMyFansCount", 0) && m_friendsCountSwitch == 0) {
       counts[kFriends] = friends;
     }

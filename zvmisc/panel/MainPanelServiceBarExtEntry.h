@@ -18,6 +18,7 @@
 #include <map>
 
 #include "coreaid/ContactEvents.h"
+#include "foundation/ContactEventSinks.h"
 #include "foundation/ExtPointEntryBase.h"
 #include "foundation/HostEventSink.h"
 #include "panel/PermissionFlagJobs.h"
@@ -31,9 +32,7 @@ ZV_DECLARE_HOST_EVENT_SINK(CZVNewRecvMsgNotifyEvtSink, IZVNewRecvMsgNotifyEvt, Z
 ZV_DECLARE_HOST_EVENT_SINK(CZVRegStateEvtSink, IZVRegStateEvt, ZV_METHODS_IZVRegStateEvt)
 ZV_DECLARE_HOST_EVENT_SINK(CZVLoginEvtSink, IZVLoginEvt, ZV_METHODS_IZVLoginEvt)
 ZV_DECLARE_HOST_EVENT_SINK(CZVAtMeMsgEvtSink, IZVAtMeMsgEvt, ZV_METHODS_IZVAtMeMsgEvt)
-ZV_DECLARE_HOST_EVENT_SINK(CZVRelationEvtSink, IZVRelationEvt, ZV_METHODS_IZVRelationEvt)
 ZV_DECLARE_HOST_EVENT_SINK(CZVNewestInfoEvtSink, IZVNewestInfoEvt, ZV_METHODS_IZVNewestInfoEvt)
-ZV_DECLARE_HOST_EVENT_SINK(CContactStatusEvtSink, IContactStatusEvt, ZV_METHODS_IContactStatusEvt)
 ZV_DECLARE_HOST_EVENT_SINK(CAddBuddyNotifyEvtSink, IAddBuddyNotifyEvt, ZV_METHODS_IAddBuddyNotifyEvt)
 
 // The new-message counts by type (WORD types of the count service), zero counts left out.

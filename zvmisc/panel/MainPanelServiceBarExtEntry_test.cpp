@@ -274,7 +274,7 @@ TEST_F(ServiceBarTest, TheFriendsCountFollowsTheFlagValueAndTheFansLimit) {
       EXPECT_EQ(fetches.size(), fetchesBefore);
     } else {
       ASSERT_EQ(fetches.size(), fetchesBefore + 1) << "the fans are asked for";
-      EXPECT_EQ(fetches.back(), "1, 10001, 2162940, 0, 0, scene");
+      EXPECT_EQ(fetches.back(), "1, 10001, 2162940, null, scene");
     }
     entry.Reset();
     handler.Reset();

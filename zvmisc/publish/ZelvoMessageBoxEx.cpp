@@ -100,8 +100,8 @@ CRZStringW CZelvoMessageBoxEx::MakeLinks(std::u16string_view text) {
   return CRZStringW(out);
 }
 
-HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::CreateFromLayout(IUnknown* parent, DWORD flag) {
-  HRESULT hr = CreateLayoutWindow(this, kLayout, parent, flag);
+HRESULT STDMETHODCALLTYPE CZelvoMessageBoxEx::CreateFromLayout(IUnknown* parent, DWORD_PTR flag) {
+  HRESULT hr = CreateLayoutWindow(this, kLayout, parent, static_cast<DWORD>(flag));
   if (FAILED(hr)) return hr;
   ReleaseElements();
   IUnknown* self = static_cast<ILWObject*>(this);

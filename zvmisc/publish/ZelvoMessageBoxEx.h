@@ -76,7 +76,7 @@ class CZelvoMessageBoxEx : public CLWWindowWrapper<IZelvoMessageBoxEx> {
 
   // Window operations of its own: creation from its layout, the configuration bag, Esc,
   // and the teardown.
-  HRESULT STDMETHODCALLTYPE CreateFromLayout(IUnknown* parent, DWORD flag) override;
+  HRESULT STDMETHODCALLTYPE CreateFromLayout(IUnknown* parent, DWORD_PTR flag) override;
   HRESULT STDMETHODCALLTYPE SetMetadata(IRZData* bag) override;
   LRESULT STDMETHODCALLTYPE HandleMessage(ILWObject* source, LWMsgRecord* msg, LONG_PTR* a, LONG_PTR* b,
                                           DWORD_PTR c) override;

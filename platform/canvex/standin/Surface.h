@@ -22,7 +22,10 @@ bool GetDCSurface(HDC dc, Surface* surface);
 // text) to clip within the surface; null gives the whole surface back. The UI
 // framework's renderer clips each element's drawing to its rectangle this way.
 bool SetDCClip(HDC dc, const RECT* clip);
-// Live pens and brushes, so tests can check that drawing code frees what it creates.
+// Live pens and brushes, canvases and textures, so tests can check that drawing code
+// frees what it creates.
 int LiveGdiObjects();
+int LiveCanvases();
+int LiveTextures();
 
 }  // namespace Canvex::Standin

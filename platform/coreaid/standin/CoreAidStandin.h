@@ -25,9 +25,12 @@ void SetStatus(DWORD uin, DWORD status, std::u16string text = {});
 void SetStranger(DWORD uin, bool stranger = true);
 void SetRType(DWORD uin, DWORD type);
 void SetAutoReplyContent(std::u16string text);
+// What GetIMVersion answers for uin (unset: 0) and IsEnableYaHei (default TRUE).
+void SetIMVersion(DWORD uin, WORD version);
+void SetEnableYaHei(BOOL enabled);
 
-// Self uin back to kDefaultSelfUin; every list, the statuses, the relation types and the
-// automatic reply text empty.
+// Self uin back to kDefaultSelfUin; every list, the statuses, the relation types, the
+// client versions and the automatic reply text empty; YaHei on.
 void Reset();
 
 }  // namespace CoreAidStandin

@@ -70,9 +70,9 @@ std::vector<ComPtr<ILWObject>> Children(IUnknown* element);
 //   points normal), "fontsize" points instead of the table's size, colour
 //   ILWTextElement::SetTextColor, else "textcolor", else opaque black; format "textformat"
 //   (Windows text flags, decimal or 0x-hex, as canvex/standin/Text.h honours them), else
-//   by kind: buttons centred on one line with an end ellipsis, edit fields and check
-//   boxes left on one line, vertically centred, a little inset; others left and top,
-//   wrapped.
+//   by kind: buttons and tab buttons centred on one line with an end ellipsis, edit
+//   fields and check boxes left on one line, vertically centred, a little inset; others
+//   left and top, wrapped.
 bool Render(IUnknown* root, Canvex::Canvas* canvas, LONG x = 0, LONG y = 0);
 
 // Writes a picture of root as a PNG file at localPath, root's size: a white page, then

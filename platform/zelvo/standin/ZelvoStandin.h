@@ -99,12 +99,14 @@ void SetLimitUserRight(DWORD code);
 void SetZelvoEnable(BOOL enabled);
 void SetADFlagOpen(BOOL open);
 void SetAutoFetch(BOOL autoFetch);
-// The fan count ZVUser::API::QueryFansCount gives for uin; none: not known (FALSE).
+// The fan and idol counts ZVUser::API::QueryFansCount and QueryIdolCount give for uin;
+// none: not known (FALSE).
 void SetFansCount(DWORD uin, std::optional<DWORD> fans);
+void SetIdolCount(DWORD uin, std::optional<DWORD> idols);
 // Util::Zelvo::QueryZelvoAccountByUin answers the "strAccount" of SetAccountInfo.
 // The pages ZVWeb::API opened, in order.
 struct WebJump {
-  std::string page;  // "JumpRegUrl", "JumpMyHomeUrl", "JumpAtMeMsgUrl" or "JumpCGIUrl"
+  std::string page;  // the function's name: "JumpRegUrl", "JumpCGIUrl", "JumpFamousUrl", ...
   std::u16string from, mode, account;
   ComPtr<IRZData> jumpData;  // a copy; null when none was given
 };

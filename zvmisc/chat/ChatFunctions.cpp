@@ -4,6 +4,7 @@
 
 #include "coreaid/CoreAid.h"
 #include "foundation/LogRecord.h"
+#include "foundation/Paths.h"
 #include "foundation/PluginCore.h"
 #include "foundation/ServerTime.h"
 #include "trellis/RZData.h"
@@ -39,6 +40,13 @@ CRZStringW DecodeUtf8Config(IRZBuffer* buffer) {
 DWORD GetFrameTypePeerUin(IUnknown* frameType) {
   ComPtr<IZVChatFrameTypeEx> ex = QueryAs<IZVChatFrameTypeEx>(frameType);
   return ex ? ex->GetPeerUin() : 0;
+}
+
+void SetChatFrameTitle(IChatFrameTitle* target, LPCWSTR name) {
+  if (!target) return;
+  target->SetTitleText(name);
+  target->SetLargeIcon((MakeResPath() + u"Zelvo\\ZVTitleIcon\\ZelvoIcon32.ico").c_str());
+  target->SetSmallIcon((MakeResPath() + u"Zelvo\\ZVTitleIcon\\ZelvoIcon16.ico").c_str());
 }
 
 BOOL ShouldAddMsgTail(DWORD uin) {

@@ -10,6 +10,7 @@
 #include <concepts>
 
 #include "com/Com.h"
+#include "ejbase/ChatFrameLogic.h"
 #include "trellis/RZString.h"
 
 // The peer uin of a chat frame's type object (its IZVChatFrameTypeEx::GetPeerUin); 0
@@ -31,6 +32,18 @@ DWORD GetLogicPeerUin(Logic* logic) {
   if (FAILED(logic->GetChatFrameType(frameType.ReleaseAndGetAddressOf()))) return 0;
   return GetFrameTypePeerUin(frameType.Get());
 }
+
+// A new area logic of class Logic as the panel logic makes it for its area: the logic as
+// its kind's interface Kind (an IUnknown of it); null when it cannot be made.
+template <class Logic, class Kind>
+ComPtr<IUnknown> NewAreaLogic() {
+  ComPtr<Logic> logic = com::MakeCom<Logic>();
+  return ComPtr<IUnknown>(logic ? static_cast<Kind*>(logic.Get()) : nullptr);
+}
+
+// Titles a microblog chat window: target gets name as its title text, then the large
+// and then the small microblog icon. Nothing for a null target.
+void SetChatFrameTitle(IChatFrameTitle* target, LPCWSTR name);
 
 // The seconds after which a peer may get the message tail again.
 constexpr DWORD kMsgTailIntervalSeconds = 86400;

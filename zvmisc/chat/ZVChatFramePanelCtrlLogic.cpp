@@ -2,6 +2,9 @@
 
 #include "chat/ChatFunctions.h"
 #include "chat/ZVChatFrameMsgCtrlLogic.h"
+#include "chat/ZVChatFrameProfileCtrlLogic.h"
+#include "chat/ZVChatFramePromptCtrlLogic.h"
+#include "chat/ZVChatFrameSidebarLogic.h"
 #include "chat/ZVChatFrameToolbarCtrlLogic.h"
 #include "foundation/Paths.h"
 #include "foundation/PluginCore.h"
@@ -10,17 +13,16 @@
 
 namespace {
 
-// The area rows after the message area, in the order they are tried. A row whose logic
-// class is not part of this build (create is null) never applies.
+// The area rows after the message area, in the order they are tried.
 struct AreaRow {
   GUID areaIid;
   ComPtr<IUnknown> (*create)();
 };
 const AreaRow kAreaRows[] = {
-    {IID_OF(IChatProfileArea), nullptr},
-    {IID_OF(IChatToolbarArea), &CreateZVChatFrameToolbarCtrlLogic},
-    {IID_OF(IChatPromptArea), nullptr},
-    {IID_OF(IChatSidebarArea), nullptr},
+    {IID_OF(IChatProfileArea), &NewAreaLogic<CZVChatFrameProfileCtrlLogic, IChatFrameProfileCtrlLogic>},
+    {IID_OF(IChatToolbarArea), &NewAreaLogic<CZVChatFrameToolbarCtrlLogic, IChatFrameToolbarCtrlLogic>},
+    {IID_OF(IChatPromptArea), &NewAreaLogic<CZVChatFramePromptCtrlLogic, IChatFramePromptCtrlLogic>},
+    {IID_OF(IChatSidebarArea), &NewAreaLogic<CZVChatFrameSidebarLogic, IChatFrameSidebarLogic>},
 };
 
 // The area as the row's kind interface; every kind begins with IChatFrameArea's
@@ -58,9 +60,7 @@ HRESULT CZVChatFramePanelCtrlLogic::SetFrameTitle(IChatFrameTitle* target) {
                                       info.ReleaseAndGetAddressOf()) &&
         info)
       title = CZVAccountInfoRead(info.Get()).GetCombineName();
-    target->SetTitleText(title.c_str());
-    target->SetLargeIcon((MakeResPath() + u"Zelvo\\ZVTitleIcon\\ZelvoIcon32.ico").c_str());
-    target->SetSmallIcon((MakeResPath() + u"Zelvo\\ZVTitleIcon\\ZelvoIcon16.ico").c_str());
+    SetChatFrameTitle(target, title.c_str());
     return hr;
   });
 }
@@ -85,7 +85,6 @@ HRESULT CZVChatFramePanelCtrlLogic::CreateAreaLogic(IUnknown* area) {
   if (CreateMsgLogic(area)) return S_OK;
   // A message area whose logic could not be made is tried against the other rows too.
   for (const AreaRow& row : kAreaRows) {
-    if (!row.create) continue;
     ComPtr<IChatFrameArea> target = AreaOfKind(area, row.areaIid);
     if (!target) continue;
     ComPtr<IUnknown> frameType;

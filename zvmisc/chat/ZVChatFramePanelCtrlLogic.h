@@ -19,8 +19,9 @@ class CZVChatFramePanelCtrlLogic
   // the peer is not known) and the two microblog icons; the forwarded result.
   // E_INVALIDARG for a null target.
   HRESULT STDMETHODCALLTYPE SetFrameTitle(IChatFrameTitle* target) override;
-  // Method 16: the message area gets a new message logic; an area no row serves goes to
-  // the default logic. E_INVALIDARG for a null area.
+  // Method 16: the message area gets a new message logic, the profile, tool-bar, prompt
+  // and side-bar areas a new logic of their kind; an area of no other kind goes to the
+  // default logic. E_INVALIDARG for a null area.
   HRESULT STDMETHODCALLTYPE CreateAreaLogic(IUnknown* area) override;
   // Methods 20 and 21: sizes from "TempChatAIOCfg" (a missing field gives 0).
   // E_INVALIDARG for a null size; E_FAIL without the configuration.

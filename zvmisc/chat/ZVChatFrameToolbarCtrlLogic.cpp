@@ -37,16 +37,13 @@ CRZStringW ZVToolbar::PercentEncode(std::u16string_view text) {
 CZVChatFrameToolbarCtrlLogic::CZVChatFrameToolbarCtrlLogic()
     : m_binder(this), m_toolbarEvtHolder(this), m_cancelListenHolder(this) {
   if (RegisterCallback<ToolbarEvtSink::kSlot_IsOtherPeer>(m_toolbarEvtHolder, &CZVChatFrameToolbarCtrlLogic::IsOtherPeer))
-    CoreRegisterObject(IID_OF(IChatFrameToolbarEvt), GUID_NULL, nullptr, m_toolbarEvtHolder.Interface());
+    CoreRegisterSink(m_toolbarEvtHolder);
   RegisterCallback<DoneSink::kSlot_OnCallback>(m_cancelListenHolder, &CZVChatFrameToolbarCtrlLogic::OnCancelListenDone);
 }
 
 CZVChatFrameToolbarCtrlLogic::~CZVChatFrameToolbarCtrlLogic() {
   m_binder.UnbindAll();
-  if (m_toolbarEvtHolder) {
-    m_toolbarEvtHolder->ClearHandlers();
-    CoreUnregisterObject(IID_OF(IChatFrameToolbarEvt), m_toolbarEvtHolder.Interface());
-  }
+  CoreUnregisterSink(m_toolbarEvtHolder);
   if (HANDLE pending = m_hCancelListen.exchange(nullptr)) {
     if (ComPtr<IHostRegistrationService> service = HostService<IHostRegistrationService>())
       service->ReleaseHandle(pending);
@@ -54,11 +51,6 @@ CZVChatFrameToolbarCtrlLogic::~CZVChatFrameToolbarCtrlLogic() {
   if (m_cancelListenHolder) m_cancelListenHolder->ClearHandlers();
   m_toolbarEvtHolder.ReleaseSink();
   m_cancelListenHolder.ReleaseSink();
-}
-
-ComPtr<IUnknown> CreateZVChatFrameToolbarCtrlLogic() {
-  ComPtr<CZVChatFrameToolbarCtrlLogic> logic = com::MakeCom<CZVChatFrameToolbarCtrlLogic>();
-  return ComPtr<IUnknown>(logic ? static_cast<IChatFrameToolbarCtrlLogic*>(logic.Get()) : nullptr);
 }
 
 DWORD CZVChatFrameToolbarCtrlLogic::PeerUin() { return GetLogicPeerUin(static_cast<IChatFrameToolbarCtrlLogic*>(this)); }
@@ -88,14 +80,7 @@ HRESULT CZVChatFrameToolbarCtrlLogic::CreateToolbar() {
 
   if (!FindChildElement<ILWElementOps>(m_pToolbar.Get(), u"cbtnChatSetting", m_pSettingBtn.ReleaseAndGetAddressOf()))
     return E_FAIL;
-  // The framework takes an element's tooltip from its layout metadata.
-  if (ComPtr<ILWObject> button = QueryAs<ILWObject>(m_pSettingBtn.Get())) {
-    ComPtr<IRZData> tooltip;
-    if (Util::Data::CreateRZData(tooltip.ReleaseAndGetAddressOf())) {
-      tooltip->SetStr(u"tooltip", LoadBundleString(u"ZVChat_SettingMenu_Tooltip").c_str());
-      button->SetMetadata(tooltip.Get());
-    }
-  }
+  SetElementTooltip(m_pSettingBtn.Get(), LoadBundleString(u"ZVChat_SettingMenu_Tooltip").c_str());
   m_binder.BindEventEx(m_pSettingBtn.Get(), kClickEvent, &CZVChatFrameToolbarCtrlLogic::ShowSettingMenu);
 
   if (!FindChildElement<ILWElementOps>(m_pToolbar.Get(), u"btnAddOstraBuddy", m_pAddBuddyBtn.ReleaseAndGetAddressOf()))

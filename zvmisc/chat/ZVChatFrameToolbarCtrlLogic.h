@@ -114,7 +114,3 @@ class CZVChatFrameToolbarCtrlLogic
   CHostEventSinkHolder<DoneSink> m_cancelListenHolder;
   std::atomic<HANDLE> m_hCancelListen{nullptr};
 };
-
-// A new tool-bar logic as the panel logic creates it for the tool-bar area; null when
-// it cannot be made.
-ComPtr<IUnknown> CreateZVChatFrameToolbarCtrlLogic();

@@ -85,7 +85,7 @@ class ToolbarLogicTest : public LWWorldTest {
     Util::LW::CreateObject(IID_OF(ILWPanelElement), IID_OF(ILWObject), area->m_container.ReleaseAndGetVoidAddressOf());
     area->m_frame = kFrame;
     defaultLogic->SetArea(static_cast<IChatToolbarArea*>(area.Get()));
-    ComPtr<IUnknown> made = CreateZVChatFrameToolbarCtrlLogic();
+    ComPtr<IUnknown> made = NewAreaLogic<CZVChatFrameToolbarCtrlLogic, IChatFrameToolbarCtrlLogic>();
     ASSERT_TRUE(made);
     area->AttachAreaLogic(made.Get());
     logic = static_cast<CZVChatFrameToolbarCtrlLogic*>(QueryAs<IChatFrameToolbarCtrlLogic>(made.Get()).Get());

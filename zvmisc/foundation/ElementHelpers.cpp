@@ -6,3 +6,11 @@ HRESULT CreateElementFromXtml(LPCWSTR layout, ILWObject** element, IUnknown* par
   CRZStringW id = GetPluginId();
   return Util::LW::RawCreateLWElementByXtml(layout, element, parent, id.c_str(), flag);
 }
+
+void SetElementTooltip(IUnknown* element, LPCWSTR text) {
+  ComPtr<ILWObject> object = QueryAs<ILWObject>(element);
+  ComPtr<IRZData> bag;
+  if (!object || !Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return;
+  bag->SetStr(u"tooltip", text ? text : u"");
+  object->SetMetadata(bag.Get());
+}

@@ -50,6 +50,10 @@ HRESULT CreatePluginElementFromXtml(LPCWSTR layout, I** out, IUnknown* parent) {
   return CreateElementFromXtml<I>(layout, out, parent, id.c_str());
 }
 
+// Gives element the tooltip text: the framework takes an element's tooltip from its
+// layout metadata ("tooltip"). Nothing for a null element or one that is no UI object.
+void SetElementTooltip(IUnknown* element, LPCWSTR text);
+
 // The UI object's own element (ILWObject method 13) queried for I. Not referenced: valid
 // while the object keeps its element. Null when either step fails.
 template <class I>

@@ -43,6 +43,7 @@
 #include <utility>
 
 #include "com/Com.h"
+#include "foundation/PluginCore.h"
 #include "foundation/ZVComObject.h"
 #include "trellis/RZCore.h"
 
@@ -444,6 +445,26 @@ inline constexpr struct {
     return E_NOTIMPL;
   }
 } NotImplementedHandler{};
+
+// ---------------------------------------------------------------------------------------
+// Registration with the plug-in core, for sinks of host events.
+
+// Registers the holder's sink for its interface (GUID_NULL, no configuration); FALSE
+// without a sink or a core.
+template <class Sink>
+BOOL CoreRegisterSink(CHostEventSinkHolder<Sink>& holder) {
+  using Interface = typename Sink::InterfaceType;
+  return holder && CoreRegisterObject(IID_OF(Interface), GUID_NULL, nullptr, holder.Interface());
+}
+// The first steps of the owner's teardown for a registered sink: unregistered, then its
+// handlers cleared. The owner releases the sink afterwards (ReleaseSink).
+template <class Sink>
+void CoreUnregisterSink(CHostEventSinkHolder<Sink>& holder) {
+  using Interface = typename Sink::InterfaceType;
+  if (!holder) return;
+  CoreUnregisterObject(IID_OF(Interface), holder.Interface());
+  holder->ClearHandlers();
+}
 
 // ---------------------------------------------------------------------------------------
 // The sinks of the common library's callback interfaces.

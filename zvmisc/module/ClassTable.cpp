@@ -6,8 +6,13 @@
 #include "chat/ChatFrameTypeExtEntry.h"
 #include "chat/ZVChatFrameMsgCtrlLogic.h"
 #include "chat/ZVChatFramePanelCtrlLogic.h"
+#include "chat/ZVChatFrameProfileCtrlLogic.h"
+#include "chat/ZVChatFramePromptCtrlLogic.h"
+#include "chat/ZVChatFrameSidebarLogic.h"
 #include "chat/ZVChatFrameToolbarCtrlLogic.h"
 #include "chat/ZVChatFrameType.h"
+#include "chat/ZVChatHeadCtrl.h"
+#include "chat/ZVChatIcon.h"
 #include "chat/ZVChatSession.h"
 #include "contacts/MsgRouteFilterExtEntry.h"
 #include "module/ModuleTesting.h"
@@ -45,6 +50,11 @@ ZV_BUILT_CLASS(CVerifyCodePicDownload)
 ZV_BUILT_CLASS(CZVVerifyCodeWnd)
 ZV_BUILT_CLASS(CZelvoMessageBoxEx)
 ZV_BUILT_CLASS(CMainPanelServiceBarExtEntry)
+ZV_BUILT_CLASS(CZVChatFrameProfileCtrlLogic)
+ZV_BUILT_CLASS(CZVChatFramePromptCtrlLogic)
+ZV_BUILT_CLASS(CZVChatFrameSidebarLogic)
+ZV_BUILT_CLASS(CZVChatHeadCtrl)
+ZV_BUILT_CLASS(CZVChatIcon)
 #undef ZV_BUILT_CLASS
 
 template <ClassName N>

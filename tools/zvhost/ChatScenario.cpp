@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ChatScript.h"
+#include "ChatWindowScenario.h"
 #include "Scenario.h"
 #include "coreaid/standin/CoreAidStandin.h"
 #include "ejbase/standin/ChatSessionStandin.h"
@@ -113,8 +114,8 @@ std::string AskBehaviours(IDataRouteFilter* handler, IRZData* message, HRESULT* 
   return set;
 }
 
-// The tool bar, the incoming-message route filter with the block flag, and the
-// automatic reply, in the open chat window of peer. Steps 6 to 9.
+// The tool bar, the window's other areas, the incoming-message route filter with the
+// block flag, and the automatic reply, in the open chat window of peer. Steps 6 to 12.
 bool RunToolbarAndRoutes(host::HostWorld& world, const Script& script, DWORD peer, IChatFramePanelCtrlLogic* panel) {
   zvhost::Checks check;
   const DWORD self = script.Number("self", 10001);
@@ -175,7 +176,23 @@ bool RunToolbarAndRoutes(host::HostWorld& world, const Script& script, DWORD pee
     }
   }
 
-  Step(7, "A private message from the peer arrives and passes the route filter");
+  zvhost::ChatWindowScript windowScript;
+  windowScript.peer = peer;
+  windowScript.self = self;
+  windowScript.nickname = Utf16(script.Text("nickname"));
+  windowScript.combinedName = Utf16(script.Text("combined_name"));
+  windowScript.account = Utf16(script.Text("account"));
+  windowScript.introduction = Utf16(script.Text("introduction"));
+  windowScript.famous = script.Number("famous", 0) != 0;
+  windowScript.fans = script.Number("fans", 0);
+  windowScript.idols = script.Number("idols", 0);
+  windowScript.gender = static_cast<BYTE>(script.Number("gender", 0));
+  windowScript.headPicture = ZV_SAMPLE_PICTURE;
+  zvhost::ChatWindowAreas window;
+  if (!zvhost::RunChatWindowAreas(world, windowScript, panel, container.Get(), 7, &window))
+    check(false, "the window's profile, prompt bars or side bar");
+
+  Step(10, "A private message from the peer arrives and passes the route filter");
   ComPtr<IExtPointEntry> filterEntry = world.Create<IExtPointEntry>(host::kMsgRouteFilterEntry);
   ComPtr<IDataRouteFilter> handler = HandlerOf<IDataRouteFilter>(filterEntry.Get());
   if (!check(static_cast<bool>(handler), "the route filter is not part of the module")) return false;
@@ -214,7 +231,7 @@ bool RunToolbarAndRoutes(host::HostWorld& world, const Script& script, DWORD pee
           "a route did not get the microblog texts");
   }
 
-  Step(8, "The user blocks the peer from the tool bar's settings menu");
+  Step(11, "The user blocks the peer from the tool bar's settings menu");
   const std::u16string blockItem = host::BundleText(world, u"ZVChat_SettingMenu_Prevent");
   LWStandin::QueueMenuChoiceByText(blockItem);
   ZelvoStandin::QueueMessageBoxAnswer(ZelvoStandin::kIdOk);
@@ -222,6 +239,7 @@ bool RunToolbarAndRoutes(host::HostWorld& world, const Script& script, DWORD pee
   ZVChatExtrasStandin::SetCloseChatFrameHandler([&](DWORD uin) {
     std::printf("   the host closes the chat window with %u\n", static_cast<unsigned>(uin));
     toolbarArea->m_logic.Reset();
+    window.Close();
   });
   toolbar.Reset();
   std::printf("   the user opens the settings menu and picks \"%s\"; the host answers the confirmation OK\n",
@@ -241,7 +259,7 @@ bool RunToolbarAndRoutes(host::HostWorld& world, const Script& script, DWORD pee
               set.c_str());
   check(set.find("bMsgBehavior_Dispose") != std::string::npos, "the blocked peer's message was not dropped");
 
-  Step(9, "The user is away; a message from another contact gets the automatic reply");
+  Step(12, "The user is away; a message from another contact gets the automatic reply");
   const DWORD away = script.Number("away_peer", 20110618);
   const std::u16string reply = Utf16(script.Text("auto_reply"));
   ZelvoStandin::SetAccountInfo(away, Utf16(script.Text("away_nickname")), u"", u"");
@@ -467,6 +485,6 @@ int RunChatScenario(int argc, char** argv) {
   std::printf("   script: %s\n",
               options.scriptFile.empty() ? "built in (chat_script.txt)" : options.scriptFile.c_str());
 
-  return zvhost::RunInWorld(options.module, 10,
+  return zvhost::RunInWorld(options.module, 13,
                             [&](host::HostWorld& world) { return RunRoad(world, script, peer, options.refuse); });
 }

@@ -19,6 +19,8 @@ struct State {
   std::u16string autoReply;
   std::map<DWORD, WORD> versions;
   BOOL yaHei = TRUE;
+  std::set<DWORD> controlBits;
+  std::set<std::pair<DWORD, DWORD>> accountFlags;
 };
 State& S() {
   static State state;
@@ -67,6 +69,10 @@ WORD GetIMVersion(DWORD uin) {
   auto it = S().versions.find(uin);
   return it == S().versions.end() ? 0 : it->second;
 }
+BOOL IsFlagValid(DWORD uin, DWORD flag) {
+  Standin::Record("coreaid", "Util::Contact::IsFlagValid", UinArg(uin) + ", flag=" + std::to_string(flag));
+  return S().accountFlags.count({uin, flag}) ? TRUE : FALSE;
+}
 namespace Self {
 BOOL GetAutoRelyContent(CRZStringW* text) {
   Standin::Record("coreaid", "Util::Contact::Self::GetAutoRelyContent");
@@ -81,6 +87,10 @@ namespace Util::Misc {
 BOOL IsEnableYaHei() {
   Standin::Record("coreaid", "Util::Misc::IsEnableYaHei");
   return S().yaHei;
+}
+BOOL IsServerControlBitOn(DWORD bit) {
+  Standin::Record("coreaid", "Util::Misc::IsServerControlBitOn", std::to_string(bit));
+  return S().controlBits.count(bit) ? TRUE : FALSE;
 }
 }  // namespace Util::Misc
 
@@ -109,5 +119,17 @@ void SetRType(DWORD uin, DWORD type) { S().rtypes[uin] = type; }
 void SetAutoReplyContent(std::u16string text) { S().autoReply = std::move(text); }
 void SetIMVersion(DWORD uin, WORD version) { S().versions[uin] = version; }
 void SetEnableYaHei(BOOL enabled) { S().yaHei = enabled; }
+void SetServerControlBit(DWORD bit, bool on) {
+  if (on)
+    S().controlBits.insert(bit);
+  else
+    S().controlBits.erase(bit);
+}
+void SetAccountFlag(DWORD uin, DWORD flag, bool on) {
+  if (on)
+    S().accountFlags.insert({uin, flag});
+  else
+    S().accountFlags.erase({uin, flag});
+}
 void Reset() { S() = State{}; }
 }  // namespace CoreAidStandin

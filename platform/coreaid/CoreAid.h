@@ -22,6 +22,9 @@ DWORD GetRTypeByUin(DWORD uin);
 // The version value of uin's client (0 when not known); what its values mean is the
 // host's.
 WORD GetIMVersion(DWORD uin);
+// Non-zero when uin holds the account flag numbered flag (4: the membership that
+// member-only custom-head frames require).
+BOOL IsFlagValid(DWORD uin, DWORD flag);
 namespace Self {
 // The own user's automatic reply text into *text; FALSE (text untouched) when none is set.
 BOOL GetAutoRelyContent(CRZStringW* text);
@@ -32,4 +35,6 @@ namespace Util::Misc {
 // Non-zero when the host draws its texts with the YaHei font (its layouts then need no
 // nudging of small pictures beside texts).
 BOOL IsEnableYaHei();
+// Whether bit number bit of the control bits that the server sent at login is on.
+BOOL IsServerControlBitOn(DWORD bit);
 }  // namespace Util::Misc

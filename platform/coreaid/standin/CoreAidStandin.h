@@ -29,8 +29,14 @@ void SetAutoReplyContent(std::u16string text);
 void SetIMVersion(DWORD uin, WORD version);
 void SetEnableYaHei(BOOL enabled);
 
+// The server's control bits (all off at first) and the account flags of users (none at
+// first; Util::Contact::IsFlagValid).
+void SetServerControlBit(DWORD bit, bool on = true);
+void SetAccountFlag(DWORD uin, DWORD flag, bool on = true);
+
 // Self uin back to kDefaultSelfUin; every list, the statuses, the relation types, the
-// client versions and the automatic reply text empty; YaHei on.
+// client versions, the control bits, the account flags and the automatic reply text
+// empty; YaHei on.
 void Reset();
 
 }  // namespace CoreAidStandin

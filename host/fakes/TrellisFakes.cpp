@@ -2,11 +2,23 @@
 
 namespace host {
 
+std::optional<DWORD> CHostOptionServiceFake::Value(DWORD id, DWORD subId) const {
+  std::optional<DWORD> value;
+  for (const Option& o : m_options)
+    if (o.id == id && o.subId == subId) value = o.value;
+  return value;
+}
+
 HRESULT CHostOptionServiceFake::QueryOption(DWORD id, DWORD subId, DWORD* value) {
   CFake::QueryOption(id, subId, value);
   if (!value) return E_INVALIDARG;
-  for (const Option& o : m_options)
-    if (o.id == id && o.subId == subId) *value = o.value;
+  if (std::optional<DWORD> kept = Value(id, subId)) *value = *kept;
+  return S_OK;
+}
+
+HRESULT CHostOptionServiceFake::SetOptionValue(DWORD id, DWORD subId, DWORD value) {
+  CFake::SetOptionValue(id, subId, value);
+  SetOption(id, subId, value);
   return S_OK;
 }
 

@@ -17,11 +17,15 @@
 namespace host {
 
 // Numbered host options: a scripted value per (id, subId); others leave the caller's.
+// A value the module writes (SetOptionValue) is kept like a scripted one.
 class CHostOptionServiceFake : public CFake<IHostOptionService> {
  public:
   CHostOptionServiceFake() : CFake("CHostOptionServiceFake") {}
   void SetOption(DWORD id, DWORD subId, DWORD value) { m_options.push_back({id, subId, value}); }
+  // The value of (id, subId), none when neither scripted nor written.
+  std::optional<DWORD> Value(DWORD id, DWORD subId) const;
   HRESULT STDMETHODCALLTYPE QueryOption(DWORD id, DWORD subId, DWORD* value) override;
+  HRESULT STDMETHODCALLTYPE SetOptionValue(DWORD id, DWORD subId, DWORD value) override;
 
  private:
   struct Option {

@@ -4,12 +4,14 @@
 #include "com/MethodList.h"
 #include "trellis/RZCore.h"
 
-// Numbered host options. Only method 13 is called; the others are placeholders.
-// QueryOption: value is a 32-bit variable that the caller presets; the service writes
-// only the option's own width into it (option 520 is one byte, the others 32 bits).
-#define ZV_METHODS_IHostOptionService(X, I)             \
-  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12) \
-  X(HRESULT, QueryOption, (DWORD id, DWORD subId, DWORD * value), (id, subId, value))
+// Numbered host options. Methods 13 and 14 are called; the others are placeholders.
+// 13. QueryOption: value is a 32-bit variable that the caller presets; the service writes
+//     only the option's own width into it (option 520 is one byte, the others 32 bits).
+// 14. SetOptionValue: the option's new value (the service keeps the option's own width).
+#define ZV_METHODS_IHostOptionService(X, I)                                             \
+  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)                                 \
+  X(HRESULT, QueryOption, (DWORD id, DWORD subId, DWORD * value), (id, subId, value)) \
+  X(HRESULT, SetOptionValue, (DWORD id, DWORD subId, DWORD value), (id, subId, value))
 ZV_DECLARE_INTERFACE(IHostOptionService, IUnknown, "D627884D-0915-41A0-8A8A-152116C658F6",
                      ZV_METHODS_IHostOptionService)
 

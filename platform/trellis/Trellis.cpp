@@ -384,6 +384,7 @@ void Reset() {
   ClearConfig();
   SetRegulatedTime(0);
   ClearLog();
+  ResetReports();
   std::vector<Tables::DeadEntry> dropped;  // destroyed outside the lock: they may release objects
   {
     Tables& t = State();

@@ -89,6 +89,12 @@ HRESULT QueryHostOptionByte(DWORD id, DWORD subId, BYTE* value) {
   return hr;
 }
 
+HRESULT SetHostOption(DWORD id, DWORD subId, DWORD value) {
+  ComPtr<IHostOptionService> service;
+  if (!GetHostOptionService(service.ReleaseAndGetVoidAddressOf())) return E_FAIL;
+  return service->SetOptionValue(id, subId, value);
+}
+
 BOOL OpenUserDataEntry(LPCWSTR section, LPCWSTR record, LPCWSTR entry, BOOL create, IRZData** out) {
   if (!out) return FALSE;
   *out = nullptr;

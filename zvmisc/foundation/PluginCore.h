@@ -30,6 +30,9 @@ HRESULT QueryHostOption(DWORD id, DWORD subId, DWORD* value);
 // The same for an option whose value is one byte (520): the query goes into a 32-bit
 // value holding the caller's preset (the upper bytes 0), which is then narrowed.
 HRESULT QueryHostOptionByte(DWORD id, DWORD subId, BYTE* value);
+// Writes the host option (id, subId) through the same service (its method 14): its
+// result, E_FAIL without the service.
+HRESULT SetHostOption(DWORD id, DWORD subId, DWORD value);
 
 // Entry `entry` of record `record` in section `section` of the per-user data store
 // (GetUserDataStore; the section opened with 0 and 64): with create, opened or made,

@@ -1,6 +1,7 @@
 // Control surface of the common library's stand-in, for the stand-in host and tests:
 // the storage root and prefix table of the file system, the string bundle, the
-// configuration bags, the server-regulated time, the log, and the shutdown queue.
+// configuration bags, the server-regulated time, the log, the shutdown queue and the
+// codecs of the data reports.
 // Plain C++; module code never includes this header. Thread-safe.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "trellis/DataReport.h"
 #include "trellis/RZData.h"
 
 namespace TrellisStandin {
@@ -72,10 +74,20 @@ void ClearLog();
 void RunDeadQueue();
 std::size_t DeadQueueSize();
 
+// ---- Data reports (Util::DataReport) ---------------------------------------------
+// The codec registered for reportId (null when none) and the flag it was registered with.
+ComPtr<IRZDataReportCodecExt> ReportCodec(DWORD reportId, DWORD* flag = nullptr);
+std::size_t ReportCodecCount();
+// The report reportId as the service sends it: the registered codec's records of the
+// values set so far. E_FAIL without a codec; otherwise the codec's CodecTLV result.
+HRESULT EncodeReport(DWORD reportId, std::vector<BYTE>* bytes);
+// Every codec released and every value dropped.
+void ResetReports();
+
 // ---- Everything -------------------------------------------------------------------
 // A fresh world: no storage root, no prefixes, no mounted file systems, an empty bundle,
-// no configuration, regulated time 0, an empty log, and the shutdown queue dropped
-// without running it.
+// no configuration, regulated time 0, an empty log, no report codec or value, and the
+// shutdown queue dropped without running it.
 void Reset();
 
 }  // namespace TrellisStandin

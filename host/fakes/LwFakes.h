@@ -26,6 +26,31 @@ class CReportListenerFake : public CFake<ILWReportEvt> {
 // A report listener registered with world by the host itself; kept as the last one made.
 CReportListenerFake* InstallReportListener(HostWorld& world);
 
+// The host's plain message box: RunModal answers the button scripted with SetButton (1,
+// OK, by default) and keeps the text it showed.
+class CLWMessageBoxFake : public CFake<ILWMessageBox> {
+ public:
+  CLWMessageBoxFake() : CFake("CLWMessageBoxFake") {}
+  void SetButton(LONG button) { m_button = button; }
+  HRESULT STDMETHODCALLTYPE SetBoxText(LPCWSTR text) override {
+    CFake::SetBoxText(text);
+    m_text = text ? text : u"";
+    return S_OK;
+  }
+  LONG STDMETHODCALLTYPE RunModal(HWND owner) override {
+    CFake::RunModal(owner);
+    m_owner = owner;
+    return m_button;
+  }
+  const std::u16string& Text() const { return m_text; }
+  HWND Owner() const { return m_owner; }
+
+ private:
+  LONG m_button = 1;
+  std::u16string m_text;
+  HWND m_owner = nullptr;
+};
+
 // The text style: AttachTo keeps the element it was given (not referenced: compared
 // only); a null element is refused.
 class CLWTextStyleFake : public CFake<ILWTextStyle> {

@@ -43,10 +43,13 @@ struct IDataObject;
 
 // Element event numbers the module binds.
 namespace LWEvent {
-constexpr LONG Destroying = 4098;   // 0x1002: the element is being destroyed (raised first)
+constexpr LONG Destroying = 4098;   // 0x1002: the element is being destroyed (raised first); a
+                                    // window's when it closes
 constexpr LONG Click = 4099;        // 0x1003
 constexpr LONG LinkClick = 704;     // a link in a mark-up text was clicked
 constexpr LONG CheckChanged = 352;  // a check box changed; bag "bChecked"
+constexpr LONG RadioChanged = 640;  // a radio group's selected item changed
+constexpr LONG TabPushChanged = 832;  // a tab button was pushed or released; bag "bPushed"
 constexpr LONG Draw = 901;          // 0x385: draw yourself on the record's canvas
 constexpr LONG Command = 0x10003;   // a control's own command event to its listeners
 }  // namespace LWEvent
@@ -248,13 +251,6 @@ virtual HRESULT STDMETHODCALLTYPE SetItemData(IUnknown* data) = 0;
 virtual HRESULT STDMETHODCALLTYPE ReleaseItemData(IUnknown** out) = 0;
 ZV_INTERFACE_END
 
-// A page of the settings centre.
-ZV_INTERFACE(ISettingPage, IUnknown, "9B1780B6-0290-419D-A285-3FBCEC39AD52")
-virtual HRESULT STDMETHODCALLTYPE GetPageTitle(BSTR* out) = 0;
-virtual HRESULT STDMETHODCALLTYPE ApplySettings() = 0;
-virtual HRESULT STDMETHODCALLTYPE ResetSettings() = 0;
-ZV_INTERFACE_END
-
 // The host's base interface of item data.
 #define ZV_METHODS_ILWItemData(X, I)
 ZV_DECLARE_INTERFACE(ILWItemData, IUnknown, "A574A44E-0999-44B6-9C8A-40CC6FFE86A2", ZV_METHODS_ILWItemData)
@@ -328,24 +324,72 @@ inline constexpr GUID TabsPanel = MakeGuid("7E004DA4-85E2-4E73-A502-8C6B1C1FEC83
 inline constexpr GUID Label = MakeGuid("69AD07EA-62E0-4E59-BC30-2DA4A934A1E5");
 }  // namespace LWKind
 
-// The tabs panel ({7E004DA4-...}, layout kind "tabs"): a panel whose tab strip can be
-// shown or hidden.
-ZV_INTERFACE(ILWTabsPanel, IUnknown, "7E004DA4-85E2-4E73-A502-8C6B1C1FEC83")
-virtual HRESULT STDMETHODCALLTYPE ShowTabStrip(BOOL show) = 0;
-ZV_INTERFACE_END
-
-// A tab button ({6D8A7D0F-...}, layout kind "tabbutton"): a button of a tab strip with a
-// value its owner gives it (what the value selects is the host's).
-ZV_INTERFACE(ILWTabButton, IUnknown, "6D8A7D0F-DB2D-431E-B439-0802ECF1AABC")
-virtual HRESULT STDMETHODCALLTYPE SetTabValue(LONG value) = 0;
-virtual HRESULT STDMETHODCALLTYPE GetTabValue(LONG* value) = 0;
-ZV_INTERFACE_END
-
-// Check boxes: the checked state ({A51E769A-...}).
+// Check boxes: the checked state ({A51E769A-...}). A click on an enabled check box flips
+// it and raises LWEvent::CheckChanged with "bChecked" (SetCheck raises nothing).
 ZV_INTERFACE(ILWCheckBox, IUnknown, "A51E769A-A00A-4164-93C4-E4042A97B3ED")
 virtual HRESULT STDMETHODCALLTYPE SetCheck(BOOL checked) = 0;
 virtual HRESULT STDMETHODCALLTYPE GetCheck(BOOL* checked) = 0;
 ZV_INTERFACE_END
+
+// Radio groups (layout kind "radiogroup", items of kind "radio" inside): one item
+// selected at a time, by name. A click on an item of an enabled group selects it and
+// raises LWEvent::RadioChanged on the group (SelectItem raises nothing). E_FAIL for a
+// name no item of the group bears; GetSelectedItem: E_FAIL (null) while none is selected.
+ZV_INTERFACE(ILWRadioGroup, IUnknown, "64CC7C7B-4751-4EF6-B38F-4493647115B1")
+virtual HRESULT STDMETHODCALLTYPE SelectItem(LPCWSTR name) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetSelectedItem(BSTR* name) = 0;
+ZV_INTERFACE_END
+
+// The framework's font object ({208308FE-...}, made through the plug-in core): it holds
+// the framework's default font until 33. LoadThemeFont loads a theme font by name (the
+// skin's theme-font table); 34. GetThemeFont gives the name loaded (empty: the default).
+#define ZV_METHODS_ILWFont(X, I)                                                                         \
+  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, \
+           26, 27, 28, 29, 30, 31, 32)                                                                   \
+  X(HRESULT, LoadThemeFont, (LPCWSTR name), (name))                                                      \
+  X(HRESULT, GetThemeFont, (BSTR * name), (name))
+ZV_DECLARE_INTERFACE(ILWFont, IUnknown, "208308FE-CD22-4420-BF71-80396E326181", ZV_METHODS_ILWFont)
+
+// The callback through which a tabs panel has the page of a tab made, the first time the
+// tab is pushed or activated: (the tab button, the panel's page container as the page's
+// parent, out page with one reference). A failure leaves the tab without a page.
+#define ZV_METHODS_ITabPageCreateEvt(X, I) \
+  X(HRESULT, CreateTabPage, (ILWObject * tab, ILWObject * parent, IUnknown * *page), (tab, parent, page))
+ZV_DECLARE_INTERFACE(ITabPageCreateEvt, IUnknown, "2E7C41B9-3D58-4F0A-8C61-95A4B7D2E013", ZV_METHODS_ITabPageCreateEvt)
+
+// The tabs panel ({7E004DA4-...}, layout kind "tabs"): a strip of tab buttons (its
+// children, laid out from the left, "tabwidth" wide, 96 by default) and the pages they
+// select. The panel shows the page of the tab pushed or activated last and hides the
+// pages of the others; it has each page made through its creator the first time, inside
+// its page container, and keeps it.
+ZV_INTERFACE(ILWTabsPanel, IUnknown, "7E004DA4-85E2-4E73-A502-8C6B1C1FEC83")
+virtual HRESULT STDMETHODCALLTYPE ShowTabStrip(BOOL show) = 0;
+// Where the pages are placed (their parent).
+virtual HRESULT STDMETHODCALLTYPE SetPageContainer(IUnknown* container) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetPageCreator(ITabPageCreateEvt* creator) = 0;
+ZV_INTERFACE_END
+
+// A tab button ({6D8A7D0F-...}, layout kind "tabbutton"), a child of a tabs panel or of
+// a side bar's tab strip. Its value is its check state: 0 normal, 3 pushed. A change of
+// the pushed state raises LWEvent::TabPushChanged with "bPushed" on the button, and
+// pushing it shows its page; a click pushes it and releases the other tabs of its panel.
+// SetTabFonts: the fonts (ILWFont) of the pushed and of the normal look. SetCheckMode(1):
+// the button keeps its pushed state (a tab). Activate: the panel shows the tab's page.
+ZV_INTERFACE(ILWTabButton, IUnknown, "6D8A7D0F-DB2D-431E-B439-0802ECF1AABC")
+virtual HRESULT STDMETHODCALLTYPE SetTabValue(LONG value) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetTabValue(LONG* value) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetTabFonts(IUnknown* pushedFont, IUnknown* normalFont) = 0;
+virtual HRESULT STDMETHODCALLTYPE SetCheckMode(LONG mode) = 0;
+virtual HRESULT STDMETHODCALLTYPE Activate() = 0;
+ZV_INTERFACE_END
+
+// The host's plain message box ({A870FF03-...}, made through the plug-in core): InitBox,
+// SetBoxText, then RunModal over the owner window answers the button pressed (1: OK).
+#define ZV_METHODS_ILWMessageBox(X, I)                  \
+  X(HRESULT, InitBox, (), ())                           \
+  X(HRESULT, SetBoxText, (LPCWSTR text), (text))        \
+  X(LONG, RunModal, (HWND owner), (owner))
+ZV_DECLARE_INTERFACE(ILWMessageBox, IUnknown, "A870FF03-8EE3-4CA2-A223-5B245A176C08", ZV_METHODS_ILWMessageBox)
 
 // ---------------------------------------------------------------------------------------
 // Windows
@@ -354,6 +398,10 @@ ZV_INTERFACE_END
 constexpr INT SW_HIDE = 0;
 constexpr INT SW_SHOW = 5;
 constexpr INT SW_RESTORE = 9;
+// SetWndPos.
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+constexpr UINT SWP_NOSIZE = 0x1;
+constexpr UINT SWP_NOMOVE = 0x2;
 
 #define ZV_METHODS_ILWWindowCore(X, I)                                                       \
   /* 1: makes the native window (once); the window then reports its messages */              \
@@ -389,9 +437,15 @@ ZV_DECLARE_INTERFACE(ILWWindow, IUnknown, "4FF1A1C0-C91E-4322-A068-77DA38B1C3D4"
 #pragma clang diagnostic pop
 #endif
 
-#define ZV_METHODS_ILWWindowBase(X, I)                  \
-  X(HRESULT, GetRootElement, (ILWObject * *out), (out)) \
-  X(HRESULT, CenterWindow, (HWND relativeTo), (relativeTo))
+// 3. BringToFront: the window comes in front of the host's other windows.
+// 4. SetWndPos: SetWindowPos on the window's own handle (insertAfter HWND_TOPMOST keeps
+//    it above every window that is not topmost; SWP_NOSIZE, SWP_NOMOVE keep its place).
+#define ZV_METHODS_ILWWindowBase(X, I)                                                    \
+  X(HRESULT, GetRootElement, (ILWObject * *out), (out))                                   \
+  X(HRESULT, CenterWindow, (HWND relativeTo), (relativeTo))                               \
+  X(HRESULT, BringToFront, (), ())                                                        \
+  X(HRESULT, SetWndPos, (HWND insertAfter, INT x, INT y, INT cx, INT cy, UINT flags), \
+    (insertAfter, x, y, cx, cy, flags))
 ZV_DECLARE_INTERFACE(ILWWindowBase, IUnknown, "070D8469-C7A1-489A-ADCD-B234CE528731", ZV_METHODS_ILWWindowBase)
 
 #define ZV_METHODS_ILWWindowPart28(X, I) X(HRESULT, SetWndOpacity, (BYTE alpha), (alpha))

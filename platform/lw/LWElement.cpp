@@ -155,6 +155,7 @@ HRESULT ElementCore::Append(IUnknown* child) {
   if (c->parent) c->parent->Remove(c);
   c->parent = this;
   children.push_back({held, c});
+  ChildAppended(c);
   return S_OK;
 }
 
@@ -221,6 +222,7 @@ void DestroyCore(ElementCore* core) {
   core->eventSinks.clear();
   core->msgSinks.clear();
   core->destroyedSinks.clear();
+  core->DroppedByFramework();
   if (ComPtr<ILWObject> obj = QueryAs<ILWObject>(keep.Get())) obj->Uninitialize();
   if (core->parent) core->parent->Remove(core);
 }
@@ -682,6 +684,24 @@ class CButton : public CButtonBase<> {
   CButton() : CButtonBase(u"button") {}
 };
 
+// A bag {name: value} for an event, null when none can be made.
+ComPtr<IRZData> BoolBag(LPCWSTR name, bool value) {
+  ComPtr<IRZData> bag;
+  if (Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) bag->SetBool(name, value ? TRUE : FALSE);
+  return bag;
+}
+
+// The theme font an ILWFont holds, empty for none.
+std::u16string ThemeFontOf(IUnknown* font) {
+  ComPtr<ILWFont> f = QueryAs<ILWFont>(font);
+  CRZBSTR name;
+  if (!f || FAILED(f->GetThemeFont(&name))) return {};
+  return std::u16string(name.view());
+}
+
+class CTabButton;
+
+// The tabs panel: lays out its tab buttons and shows the page of the tab pushed last.
 class CTabs : public CPanelBase<ILWTabsPanel> {
  public:
   CTabs() : CPanelBase(u"tabs") {}
@@ -689,14 +709,87 @@ class CTabs : public CPanelBase<ILWTabsPanel> {
     Record("ILWTabsPanel::ShowTabStrip", show ? "1" : "0");
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE SetPageContainer(IUnknown* container) override {
+    Record("ILWTabsPanel::SetPageContainer", container ? Utf8(Lookup(container) ? Lookup(container)->name : u"?") : "null");
+    m_container = container;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetPageCreator(ITabPageCreateEvt* creator) override {
+    Record("ILWTabsPanel::SetPageCreator", creator ? "creator" : "null");
+    m_creator = creator;
+    return S_OK;
+  }
+
+  // Shows tab's page (made first when the tab has none) and hides the others'.
+  void ShowPageOf(ElementCore* tab) {
+    ComPtr<IUnknown> keep(Self());
+    auto it = std::find_if(m_pages.begin(), m_pages.end(), [&](const TabPage& p) { return p.tab == tab; });
+    if (it == m_pages.end() && m_creator && !destroyed) {
+      ComPtr<ITabPageCreateEvt> creator = m_creator;
+      ComPtr<ILWObject> tabObject = tab->Handed();
+      ElementCore* container = Lookup(m_container.Get());
+      ComPtr<ILWObject> parentObject = container ? container->Handed() : ComPtr<ILWObject>();
+      ComPtr<IUnknown> page;
+      Record("ITabPageCreateEvt::CreateTabPage", Utf8(tab->name));
+      if (SUCCEEDED(creator->CreateTabPage(tabObject.Get(), parentObject.Get(), page.ReleaseAndGetAddressOf())) &&
+          page && !destroyed)
+        m_pages.push_back({tab, page});
+      it = std::find_if(m_pages.begin(), m_pages.end(), [&](const TabPage& p) { return p.tab == tab; });
+    }
+    if (it == m_pages.end()) return;
+    for (const TabPage& p : m_pages)
+      if (ComPtr<ILWElementOps> ops = QueryAs<ILWElementOps>(p.page.Get())) ops->Show(p.tab == tab ? FALSE : TRUE);
+  }
+  // A click on tab: the other pushed tabs are released, then tab is pushed.
+  void PushByClick(ElementCore* tab);
+
+  void ChildAppended(ElementCore* child) override {
+    if (child->kind != u"tabbutton") return;
+    LONG x = 0;
+    for (const Child& c : children)
+      if (c.core != child && c.core->kind == u"tabbutton") x = std::max(x, c.core->rect.right);
+    LONG width = 96;
+    void* value = nullptr;
+    if (SUCCEEDED(Util::Metadata::Get(metadata.Get(), u"tabwidth", Util::Metadata::kNumber, &value))) {
+      width = *static_cast<LONG*>(value);
+      Util::Metadata::FreeData(value);
+    }
+    child->rect = {x, 0, x + width, rect.bottom - rect.top};
+  }
+  void DroppedByFramework() override {
+    m_pages.clear();
+    m_creator.Reset();
+    m_container.Reset();
+  }
+
+ private:
+  struct TabPage {
+    ElementCore* tab;  // a child of the panel (not referenced)
+    ComPtr<IUnknown> page;
+  };
+  std::vector<TabPage> m_pages;
+  ComPtr<IUnknown> m_container;
+  ComPtr<ITabPageCreateEvt> m_creator;
 };
 
 class CTabButton : public CButtonBase<ILWTabButton> {
  public:
   CTabButton() : CButtonBase(u"tabbutton") {}
+  static constexpr LONG kPushed = 3;
+
   HRESULT STDMETHODCALLTYPE SetTabValue(LONG value) override {
     Record("ILWTabButton::SetTabValue", std::to_string(value));
+    ComPtr<IUnknown> keep(Self());
+    const bool was = m_value == kPushed;
     m_value = value;
+    const bool pushed = value == kPushed;
+    themeFont = pushed ? m_pushedFont : m_normalFont;
+    if (pushed)
+      if (CTabs* tabs = Panel()) tabs->ShowPageOf(this);
+    if (was != pushed) {
+      ComPtr<IRZData> bag = BoolBag(u"bPushed", pushed);
+      RaiseOn(this, LWEvent::TabPushChanged, bag.Get(), nullptr);
+    }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetTabValue(LONG* value) override {
@@ -704,10 +797,56 @@ class CTabButton : public CButtonBase<ILWTabButton> {
     *value = m_value;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE SetTabFonts(IUnknown* pushedFont, IUnknown* normalFont) override {
+    m_pushedFont = ThemeFontOf(pushedFont);
+    m_normalFont = ThemeFontOf(normalFont);
+    Record("ILWTabButton::SetTabFonts", Utf8(m_pushedFont) + ", " + Utf8(m_normalFont));
+    themeFont = m_value == kPushed ? m_pushedFont : m_normalFont;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetCheckMode(LONG mode) override {
+    Record("ILWTabButton::SetCheckMode", std::to_string(mode));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Activate() override {
+    Record("ILWTabButton::Activate");
+    ComPtr<IUnknown> keep(Self());
+    if (CTabs* tabs = Panel()) tabs->ShowPageOf(this);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE HandleEvent(ILWObject* source, LONG id, IRZData* arg, LWEventRecord* record,
+                                        LRESULT* result) override {
+    ComPtr<IUnknown> keep(OwnUnknown());
+    const HRESULT hr = CButtonBase::HandleEvent(source, id, arg, record, result);
+    if (id == LWEvent::Click && enabled && !destroyed) {
+      if (CTabs* tabs = Panel())
+        tabs->PushByClick(this);
+      else
+        SetTabValue(kPushed);
+    }
+    return hr;
+  }
 
  private:
+  CTabs* Panel() const { return dynamic_cast<CTabs*>(parent); }
+
   LONG m_value = 0;
+  std::u16string m_pushedFont, m_normalFont;
 };
+
+void CTabs::PushByClick(ElementCore* tab) {
+  ComPtr<IUnknown> keep(Self());
+  std::vector<ComPtr<ILWTabButton>> others;
+  for (const Child& c : children)
+    if (c.core != tab)
+      if (ComPtr<ILWTabButton> other = QueryAs<ILWTabButton>(c.core->OwnUnknown())) others.push_back(other);
+  for (auto& other : others) {
+    LONG value = 0;
+    if (SUCCEEDED(other->GetTabValue(&value)) && value == CTabButton::kPushed) other->SetTabValue(0);
+  }
+  if (ComPtr<ILWTabButton> pushed = QueryAs<ILWTabButton>(tab->OwnUnknown())) pushed->SetTabValue(CTabButton::kPushed);
+}
 
 class CEdit : public CElementBase<ILWEditCtrl> {
  public:
@@ -737,20 +876,93 @@ class CRichEdit : public CElementBase<ILWRichEditCtrl> {
 
 class CCheck : public CElementBase<ILWCheckBox> {
  public:
-  CCheck() : CElementBase(u"check") {}
+  CCheck() : CElementBase(u"check") { mark = Mark::Box; }
   HRESULT STDMETHODCALLTYPE SetCheck(BOOL c) override {
     Record("ILWCheckBox::SetCheck", c ? "1" : "0");
-    m_checked = c != FALSE;
+    marked = c != FALSE;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetCheck(BOOL* c) override {
     if (!c) return E_POINTER;
-    *c = m_checked ? TRUE : FALSE;
+    *c = marked ? TRUE : FALSE;
     return S_OK;
+  }
+  // A click flips an enabled check box and tells its listeners.
+  HRESULT STDMETHODCALLTYPE HandleEvent(ILWObject* source, LONG id, IRZData* arg, LWEventRecord* record,
+                                        LRESULT* result) override {
+    ComPtr<IUnknown> keep(OwnUnknown());
+    const HRESULT hr = CElementBase::HandleEvent(source, id, arg, record, result);
+    if (id == LWEvent::Click && enabled && !destroyed) {
+      marked = !marked;
+      Record("ILWCheckBox::Flip", marked ? "1" : "0");
+      ComPtr<IRZData> bag = BoolBag(u"bChecked", marked);
+      RaiseOn(this, LWEvent::CheckChanged, bag.Get(), nullptr);
+    }
+    return hr;
+  }
+};
+
+class CRadioGroup : public CElementBase<ILWRadioGroup> {
+ public:
+  CRadioGroup() : CElementBase(u"radiogroup") {}
+  HRESULT STDMETHODCALLTYPE SelectItem(LPCWSTR wanted) override {
+    Record("ILWRadioGroup::SelectItem", Utf8(ToText(wanted)));
+    return Select(wanted ? FindItem(wanted) : nullptr) ? S_OK : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE GetSelectedItem(BSTR* out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    for (ElementCore* item : Items())
+      if (item->marked) return CopyText(item->name, out);
+    return E_FAIL;
+  }
+  // A click on item of an enabled group (LWStandin's click on a radio item).
+  void ItemClicked(ElementCore* item) {
+    if (!enabled || destroyed || !Select(item)) return;
+    ComPtr<IUnknown> keep(Self());
+    RaiseOn(this, LWEvent::RadioChanged, nullptr, nullptr);
   }
 
  private:
-  bool m_checked = false;
+  std::vector<ElementCore*> Items() {
+    std::vector<ElementCore*> items;
+    std::function<void(ElementCore*)> walk = [&](ElementCore* node) {
+      for (const Child& c : node->children) {
+        if (c.core->kind == u"radio") items.push_back(c.core);
+        walk(c.core);
+      }
+    };
+    walk(this);
+    return items;
+  }
+  ElementCore* FindItem(const std::u16string& wanted) {
+    for (ElementCore* item : Items())
+      if (item->name == wanted) return item;
+    return nullptr;
+  }
+  bool Select(ElementCore* chosen) {
+    if (!chosen) return false;
+    for (ElementCore* item : Items()) item->marked = item == chosen;
+    return true;
+  }
+};
+
+// An item of a radio group: a click selects it in its group.
+class CRadio : public CElementBase<> {
+ public:
+  CRadio() : CElementBase(u"radio") { mark = Mark::Box; }
+  HRESULT STDMETHODCALLTYPE HandleEvent(ILWObject* source, LONG id, IRZData* arg, LWEventRecord* record,
+                                        LRESULT* result) override {
+    ComPtr<IUnknown> keep(OwnUnknown());
+    const HRESULT hr = CElementBase::HandleEvent(source, id, arg, record, result);
+    if (id == LWEvent::Click && enabled && !destroyed)
+      for (ElementCore* a = parent; a; a = a->parent)
+        if (auto* group = dynamic_cast<CRadioGroup*>(a)) {
+          group->ItemClicked(this);
+          break;
+        }
+    return hr;
+  }
 };
 
 class CWeb : public CElementBase<ILWWebView> {
@@ -797,8 +1009,9 @@ class CWindow : public CElementBase<ILWWindowCore, ILWPopupWindow, ILWWindow, IL
     DispatchOn(this, &msg, nullptr, nullptr, 0);
     m_hwnd = nullptr;
     visible = false;
-    auto kids = children;
-    for (auto& ch : kids) DestroyCore(ch.core);
+    // The closed window is destroyed with its elements: its 4098 event, its destroyed
+    // sinks, its children, the outer object's Uninitialize.
+    DestroyCore(this);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetWndHandle(HWND* out) override {
@@ -870,6 +1083,19 @@ class CWindow : public CElementBase<ILWWindowCore, ILWPopupWindow, ILWWindow, IL
     Record("ILWWindowBase::CenterWindow");
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE BringToFront() override {
+    Record("ILWWindowBase::BringToFront");
+    return m_hwnd ? S_OK : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE SetWndPos(HWND insertAfter, INT x, INT y, INT cx, INT cy, UINT flags) override {
+    Record("ILWWindowBase::SetWndPos", std::string(insertAfter == HWND_TOPMOST ? "topmost" : "other") + "," +
+                                           std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(cx) +
+                                           "," + std::to_string(cy) + "," + std::to_string(flags));
+    if (!m_hwnd) return E_FAIL;
+    if (!(flags & SWP_NOMOVE)) rect = {x, y, x + (rect.right - rect.left), y + (rect.bottom - rect.top)};
+    if (!(flags & SWP_NOSIZE)) rect = {rect.left, rect.top, rect.left + cx, rect.top + cy};
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE SetWndOpacity(BYTE alpha) override {
     Record("ILWWindowPart28::SetWndOpacity", std::to_string(alpha));
     return S_OK;
@@ -901,6 +1127,23 @@ class CWindow : public CElementBase<ILWWindowCore, ILWPopupWindow, ILWWindow, IL
   LONG m_modalResult = 0;
 };
 
+// The font object: a theme-font name (not an element).
+class CFontObject final : public com::ComObject<ILWFont> {
+ public:
+  CFontObject() { CountObject(+1); }
+  ~CFontObject() override { CountObject(-1); }
+  HRESULT STDMETHODCALLTYPE LoadThemeFont(LPCWSTR name) override {
+    Standin::Record("lw", "ILWFont::LoadThemeFont", Utf8(ToText(name)));
+    if (!name) return E_INVALIDARG;
+    m_name = name;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetThemeFont(BSTR* out) override { return CopyText(m_name, out); }
+
+ private:
+  std::u16string m_name;
+};
+
 template <class T>
 ComPtr<IUnknown> Make() {
   ComPtr<Final<T>> p = com::MakeCom<Final<T>>();
@@ -912,18 +1155,21 @@ ComPtr<IUnknown> Make() {
 
 ComPtr<IUnknown> CreateKind(const std::u16string& kind) {
   static const std::pair<const char16_t*, std::function<ComPtr<IUnknown>()>> kinds[] = {
-      {u"object", Make<CPlain>},        {u"panel", Make<CPanel>},
-      {u"text", Make<CText>},           {u"image", Make<CImage>},
-      {u"picture", Make<CPicture>},     {u"button", Make<CButton>},
-      {u"edit", Make<CEdit>},           {u"richedit", Make<CRichEdit>},
-      {u"check", Make<CCheck>},         {u"web", Make<CWeb>},
-      {u"window", Make<CWindow>},       {u"tabs", Make<CTabs>},
-      {u"tabbutton", Make<CTabButton>},
+      {u"object", Make<CPlain>},     {u"panel", Make<CPanel>}, {u"text", Make<CText>},
+      {u"image", Make<CImage>},      {u"picture", Make<CPicture>}, {u"button", Make<CButton>},
+      {u"edit", Make<CEdit>},        {u"richedit", Make<CRichEdit>}, {u"check", Make<CCheck>},
+      {u"web", Make<CWeb>},          {u"window", Make<CWindow>},      {u"tabs", Make<CTabs>},
+      {u"tabbutton", Make<CTabButton>}, {u"radiogroup", Make<CRadioGroup>}, {u"radio", Make<CRadio>},
   };
   for (const auto& [name, make] : kinds) {
     if (kind == name) return make();
   }
   return {};
+}
+
+ComPtr<IUnknown> CreateFontObject() {
+  ComPtr<CFontObject> font = com::MakeCom<CFontObject>();
+  return font ? ComPtr<IUnknown>(font->GetInnerUnknown()) : ComPtr<IUnknown>();
 }
 
 }  // namespace lwimpl

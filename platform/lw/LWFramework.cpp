@@ -81,10 +81,10 @@ class CPopupMenu final : public com::ComObject<ILWPopupMenu> {
 // ---- layouts
 
 const std::pair<const char*, const char16_t*> kKindTags[] = {
-    {"object", u"object"},     {"element", u"object"},      {"panel", u"panel"},   {"text", u"text"},
-    {"image", u"image"},       {"picture", u"picture"},     {"button", u"button"}, {"edit", u"edit"},
-    {"richedit", u"richedit"}, {"check", u"check"},         {"web", u"web"},       {"window", u"window"},
-    {"tabs", u"tabs"},         {"tabbutton", u"tabbutton"},
+    {"object", u"object"}, {"element", u"object"}, {"panel", u"panel"},     {"text", u"text"},
+    {"image", u"image"},   {"picture", u"picture"}, {"button", u"button"},   {"edit", u"edit"},
+    {"richedit", u"richedit"}, {"check", u"check"},  {"web", u"web"},        {"window", u"window"},
+    {"tabs", u"tabs"},         {"tabbutton", u"tabbutton"}, {"radiogroup", u"radiogroup"}, {"radio", u"radio"},
 };
 
 const char16_t* KindOfTag(const char* tag) {
@@ -181,10 +181,12 @@ ComPtr<IUnknown> CreateClass(REFCLSID clsid) {
       {LWKind::CheckBox, u"check"},           {IID_OF(ILWWebView), u"web"},
       {IID_OF(ILWWindowCore), u"window"},     {IID_OF(ILWPopupWindow), u"window"},
       {IID_OF(ILWWindow), u"window"},         {IID_OF(ILWTabButton), u"tabbutton"},
+      {IID_OF(ILWRadioGroup), u"radiogroup"},
   };
   for (const auto& [id, kind] : classes) {
     if (id == clsid) return CreateKind(kind);
   }
+  if (clsid == IID_OF(ILWFont)) return CreateFontObject();
   if (clsid == IID_OF(ILWPopupMenu)) {
     ComPtr<CPopupMenu> menu = com::MakeCom<CPopupMenu>();
     return menu ? ComPtr<IUnknown>(menu->GetInnerUnknown()) : ComPtr<IUnknown>();

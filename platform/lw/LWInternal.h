@@ -47,9 +47,14 @@ class ElementCore {
   HRESULT Remove(ElementCore* child);
   ElementCore* FindDescendant(const std::u16string& wanted);
 
-  // The look of the element, drawn within rect: background, border, picture, text
+  // The look of the element, drawn within rect: background, border, picture, mark, text
   // (LWRender.cpp; LWStandin.h says what each comes from).
   void DrawLook(Canvex::Canvas* canvas, const RECT& rect);
+
+  // Hooks of the kinds: child has just joined this element (Append); the framework has
+  // destroyed this element's children and is about to let it go (DestroyCore).
+  virtual void ChildAppended(ElementCore*) {}
+  virtual void DroppedByFramework() {}
 
   std::u16string kind;
   std::u16string name;
@@ -70,17 +75,24 @@ class ElementCore {
   DWORD background = 0;  // ARGB; 0 = none
   std::u16string picture;  // image and picture kinds: the storage name of what they show
   std::optional<DWORD> textColor;  // ARGB from ILWTextElement::SetTextColor
+  std::u16string themeFont;        // a font object's theme font; wins over the "font" metadata
+  // Check boxes and radio items draw a box before their text, filled when marked.
+  enum class Mark { None, Box };
+  Mark mark = Mark::None;
+  bool marked = false;
 };
 
 // The element behind p (by its identity or its outer object's); null when none.
 ElementCore* Lookup(IUnknown* p);
 
 // A new element of a layout kind ("object", "panel", "text", "image", "picture",
-// "button", "edit", "richedit", "check", "web", "window", "tabs", "tabbutton"); null for
-// an unknown kind.
+// "button", "edit", "richedit", "check", "web", "window", "tabs", "tabbutton",
+// "radiogroup", "radio"); null for an unknown kind.
 ComPtr<IUnknown> CreateKind(const std::u16string& kind);
 // The class of Util::LW::CreateObject; null for an unknown class.
 ComPtr<IUnknown> CreateClass(REFCLSID clsid);
+// A new font object (ILWFont).
+ComPtr<IUnknown> CreateFontObject();
 
 // The framework's event path: the handler of the object it calls, which by default
 // delivers to the element's sinks.

@@ -51,8 +51,16 @@ constexpr KindText kKindTexts[] = {
     {u"button", glyphs::kTextCenter | kOneLine | glyphs::kTextEndEllipsis, 2},
     {u"tabbutton", glyphs::kTextCenter | kOneLine | glyphs::kTextEndEllipsis, 2},
     {u"check", kOneLine | glyphs::kTextEndEllipsis, 2},
+    {u"radio", kOneLine | glyphs::kTextEndEllipsis, 2},
     {u"edit", kOneLine, 3},
 };
+// The box of check boxes and radio items: its side, its colours, and the gap to the text.
+constexpr LONG kMarkSide = 13;
+constexpr LONG kMarkGap = 5;
+constexpr DWORD kMarkBorder = 0xFF7A8CA0u;
+constexpr DWORD kMarkFill = 0xFF2A5DA8u;
+// The text of a disabled element.
+constexpr DWORD kDisabledText = 0xFF9AA0A8u;
 constexpr KindText kOtherText{nullptr, glyphs::kTextWordBreak | glyphs::kTextNoPrefix, 0};
 
 const KindText& TextOfKind(const std::u16string& kind) {
@@ -152,17 +160,26 @@ void ElementCore::DrawLook(Canvex::Canvas* canvas, const RECT& area) {
     Fill(dc, {area.right - 1, area.top, area.right, area.bottom}, *border);
   }
   if (!picture.empty()) DrawPicture(dc, picture, area);
+  LONG textLeft = area.left;
+  if (mark == Mark::Box) {
+    const LONG top = area.top + std::max(0L, static_cast<long>((area.bottom - area.top - kMarkSide) / 2));
+    const RECT box{area.left + 2, top, area.left + 2 + kMarkSide, top + kMarkSide};
+    Fill(dc, box, kMarkBorder);
+    Fill(dc, {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 0xFFFFFFFFu);
+    if (marked) Fill(dc, {box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, enabled ? kMarkFill : kMarkBorder);
+    textLeft = box.right + kMarkGap - 2;
+  }
   if (text.empty()) return;
 
   const KindText& kindText = TextOfKind(kind);
-  const ThemeFont font = ThemeFontOf(MetaText(meta, u"font").value_or(u""));
+  const ThemeFont font = ThemeFontOf(themeFont.empty() ? MetaText(meta, u"font").value_or(u"") : themeFont);
   const float points = ParsePoints(Utf8(MetaText(meta, u"fontsize").value_or(u""))).value_or(font.points);
   glyphs::TextStyle style;
   style.pixels = points * 96.0f / 72.0f;
   style.bold = font.bold;
-  style.argb = textColor ? *textColor : MetaColour(meta, u"textcolor").value_or(0xFF000000u);
+  style.argb = !enabled ? kDisabledText : textColor ? *textColor : MetaColour(meta, u"textcolor").value_or(0xFF000000u);
   style.format = ParseFlags(MetaText(meta, u"textformat").value_or(u"")).value_or(kindText.format);
-  const RECT box{area.left + kindText.inset, area.top, area.right - kindText.inset, area.bottom};
+  const RECT box{textLeft + kindText.inset, area.top, area.right - kindText.inset, area.bottom};
   glyphs::DrawTextIn(dc, text, box, style);
 }
 

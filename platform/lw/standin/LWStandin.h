@@ -27,7 +27,9 @@ IUnknown* OuterOf(IUnknown* element);
 
 // Raises event id on the element as the framework does: the element's event handler
 // (the outer object's when attached), then the element's sinks for id. The handler's
-// HRESULT; E_INVALIDARG when p is no element.
+// HRESULT; E_INVALIDARG when p is no element. A click (LWEvent::Click) is the user's:
+// it flips a check box, selects a radio item and pushes a tab button as well.
+// Closing a window (ILWWindowCore::CloseWnd) destroys it as Destroy does.
 HRESULT RaiseEvent(IUnknown* element, LONG id, IRZData* arg = nullptr);
 // Sends a frame message to the element and then to its ancestors until one answers
 // non-zero (the sinks receive the element as the source). data0 lands at byte offset 16.
@@ -65,14 +67,17 @@ std::vector<ComPtr<ILWObject>> Children(IUnknown* element);
 // An element's default look, each part drawn when present:
 // - background: a panel's SetBackground, else the "bkcolor" metadata; border "bordercolor";
 // - picture: the file of an image or picture element, stretched over its rectangle;
-// - text, in its rectangle: the theme font named by the "font" metadata (size and weight
+// - mark: check boxes and radio items draw a box at their left, filled when checked or
+//   selected, and their text after it;
+// - text, in its rectangle: the theme font of a font object it was given (a tab button's
+//   pushed or normal font), else the one named by the "font" metadata (size and weight
 //   from the skin's table, LoadThemeFonts; unknown or none: the table's "" entry, else 9
 //   points normal), "fontsize" points instead of the table's size, colour
-//   ILWTextElement::SetTextColor, else "textcolor", else opaque black; format "textformat"
-//   (Windows text flags, decimal or 0x-hex, as canvex/standin/Text.h honours them), else
-//   by kind: buttons and tab buttons centred on one line with an end ellipsis, edit
-//   fields and check boxes left on one line, vertically centred, a little inset; others
-//   left and top, wrapped.
+//   ILWTextElement::SetTextColor, else "textcolor", else opaque black (grey for a disabled
+//   element); format "textformat" (Windows text flags, decimal or 0x-hex, as
+//   canvex/standin/Text.h honours them), else by kind: buttons and tab buttons centred on
+//   one line with an end ellipsis, edit fields, check boxes and radio items left on one
+//   line, vertically centred, a little inset; others left and top, wrapped.
 bool Render(IUnknown* root, Canvex::Canvas* canvas, LONG x = 0, LONG y = 0);
 
 // Writes a picture of root as a PNG file at localPath, root's size: a white page, then

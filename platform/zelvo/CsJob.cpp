@@ -164,8 +164,8 @@ HRESULT ZVCsJobBase::Transmit(IRZData* request, IRZCallbackKey* callback, DWORD*
 
 HRESULT CZVCsSoloJobV::SendData(IRZData* request, IRZCallbackKey* callback, DWORD* outSequence) {
   if (outSequence) *outSequence = 0;
-  if (!request || !callback) {
-    Standin::Record("zelvo", "CZVCsSoloJobV::SendData", "refused: null argument");
+  if (!request) {
+    Standin::Record("zelvo", "CZVCsSoloJobV::SendData", "refused: null request");
     return E_INVALIDARG;
   }
   return Transmit(request, callback, outSequence);

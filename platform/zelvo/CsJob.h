@@ -61,7 +61,8 @@ class CZVCsSoloJobV : public ZVCsJobBase {
   // context: the request bag that was sent.
   virtual HRESULT ParseReply(IRZData* reply, IRZData* context, LONG* eventCode, IRZData** result) = 0;
 
-  // E_INVALIDARG for a null request or callback; otherwise Transmit's result.
+  // E_INVALIDARG for a null request; otherwise Transmit's result. Without a callback the
+  // outcome reaches nobody (a request sent and forgotten).
   HRESULT SendData(IRZData* request, IRZCallbackKey* callback, DWORD* outSequence);
 
  private:

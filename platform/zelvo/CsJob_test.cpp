@@ -130,17 +130,27 @@ TEST_F(CsJobTest, SendsTheEncodedBodyAndDeliversTheDecodedReplyOnTheLoop) {
   EXPECT_FALSE(job.IsWorking());
 }
 
-TEST_F(CsJobTest, RefusesNullArgumentsAndASecondRequestWhileBusy) {
+TEST_F(CsJobTest, RefusesANullRequestAndASecondRequestWhileBusy) {
   World().Server().Silence(kCommand);
   CTestJob job;
   EXPECT_EQ(job.SendData(nullptr, callback.Get(), nullptr), E_INVALIDARG);
-  EXPECT_EQ(job.SendData(request.Get(), nullptr, nullptr), E_INVALIDARG);
   ASSERT_EQ(job.SendData(request.Get(), callback.Get(), nullptr), S_OK);
   EXPECT_EQ(job.SendData(request.Get(), callback.Get(), nullptr), E_FAIL);
   EXPECT_EQ(World().Server().Requests().size(), 1u);  // the refused one sent nothing
 
   World().Advance(ZelvoStandin::kJobTimeoutMs);
   EXPECT_EQ(callback->reports.size(), 1u);
+}
+
+TEST_F(CsJobTest, ARequestWithoutACallbackIsSentAndKeepsTheJobBusyUntilItsOutcome) {
+  World().Server().Reply(kCommand, Reply(0, 77), 10);
+  CTestJob job;
+  ASSERT_EQ(job.SendData(request.Get(), nullptr, nullptr), S_OK);
+  EXPECT_EQ(World().Server().Requests().size(), 1u);
+  EXPECT_EQ(job.SendData(request.Get(), callback.Get(), nullptr), E_FAIL) << "one request at a time";
+  World().Advance(10);
+  EXPECT_FALSE(job.IsWorking()) << "the outcome came and reached nobody";
+  EXPECT_TRUE(callback->reports.empty());
 }
 
 TEST_F(CsJobTest, ARequestWithoutACommandIsNotSent) {

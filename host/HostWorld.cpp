@@ -8,6 +8,7 @@
 #include "coreaid/standin/CoreAidStandin.h"
 #include "ejbase/standin/ChatSessionStandin.h"
 #include "host/TempFolder.h"
+#include "lw/LW.h"
 #include "lw/standin/LWStandin.h"
 #include "standin/LocalPath.h"
 #include "trellis/FS.h"
@@ -39,7 +40,13 @@ constexpr ClassIdAlias kModuleClassIds[] = {
     {MakeGuid("74AD5E56-9A7E-4856-A81C-A464BBC39CCE"), MakeGuid("740AC748-FF26-4946-82CD-42CE16062B82")},
     // the chat-frame panel logic
     {MakeGuid("12192738-2F39-4F4D-A1C0-2A512F26E157"), MakeGuid("4BDEF6C8-F2AC-4EF4-8D6B-5176813BD921")},
+    // the settings window (IRZZelvoSettingWndHost)
+    {MakeGuid("F7832224-70E8-40BC-ACB3-21A7D359B1DA"), MakeGuid("65C18AA0-86BC-4E62-9D4C-C706D8B9AE5D")},
 };
+
+// Objects of the UI framework that the plug-in core makes for plug-ins by their class
+// identifier (the framework's own class and interface identifiers).
+constexpr GUID kUiFrameworkClasses[] = {IID_OF(ILWTabButton), IID_OF(ILWFont)};
 
 std::string G(const GUID& g) { return GuidToString(g); }
 std::string U8(std::u16string_view text) { return Util::Convert::Utf16ToUtf8(text).str(); }
@@ -137,6 +144,8 @@ struct HostWorld::State {
       out += std::to_string(n) + " UI-loop callback(s) pending\n";
     if (std::size_t n = ZelvoStandin::RequestsInFlight())
       out += std::to_string(n) + " client-server request(s) in flight\n";
+    if (std::size_t n = TrellisStandin::ReportCodecCount())
+      out += std::to_string(n) + " data-report codec(s) still registered\n";
     return out;
   }
 };
@@ -329,6 +338,8 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
     if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
     return bag->QueryInterface(iid, out);
   };
+  for (const GUID& uiClass : kUiFrameworkClasses)
+    st.hostClasses[uiClass] = [uiClass](REFIID iid, void** out) { return Util::LW::CreateObject(uiClass, iid, out); };
   st.hostClasses[kRZArrayClass] = [](REFIID iid, void** out) {
     ComPtr<IRZArray> array;
     if (!Util::Data::CreateRZArray(array.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;

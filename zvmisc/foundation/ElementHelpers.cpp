@@ -1,5 +1,7 @@
 #include "foundation/ElementHelpers.h"
 
+#include "trellis/RZData.h"
+
 HRESULT CreateElementFromXtml(LPCWSTR layout, ILWObject** element, IUnknown* parent, LPCWSTR pluginId, DWORD flag) {
   if (!element) return E_POINTER;
   if (pluginId && *pluginId) return Util::LW::RawCreateLWElementByXtml(layout, element, parent, pluginId, flag);
@@ -13,4 +15,13 @@ void SetElementTooltip(IUnknown* element, LPCWSTR text) {
   if (!object || !Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return;
   bag->SetStr(u"tooltip", text ? text : u"");
   object->SetMetadata(bag.Get());
+}
+
+HRESULT ApplyNamedStyle(IUnknown* element, LPCWSTR style) {
+  ComPtr<ILWObject> object = QueryAs<ILWObject>(element);
+  if (!object || !style) return E_INVALIDARG;
+  ComPtr<IRZData> bag;
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
+  bag->SetStr(kLWStyleAttribute, style);
+  return object->SetMetadata(bag.Get());
 }

@@ -91,3 +91,8 @@ class QueryInterfacePtr {
   ComPtr<I> m_ptr;
   IUnknown* m_source = nullptr;  // what m_ptr was queried from (not referenced; compared only)
 };
+
+// Applies the framework's named style to element (its "style" layout attribute):
+// E_INVALIDARG for a null style or an element that is no UI object, else the element's
+// SetMetadata result.
+HRESULT ApplyNamedStyle(IUnknown* element, LPCWSTR style);

@@ -22,6 +22,9 @@
 #include "publish/VerifyCodePicDownload.h"
 #include "publish/ZVVerifyCodeWnd.h"
 #include "publish/ZelvoMessageBoxEx.h"
+#include "settings/PrivacySettingReportCodec.h"
+#include "settings/SettingCenter.h"
+#include "settings/SettingWnd.h"
 
 namespace zvmisc {
 namespace {
@@ -55,6 +58,9 @@ ZV_BUILT_CLASS(CZVChatFramePromptCtrlLogic)
 ZV_BUILT_CLASS(CZVChatFrameSidebarLogic)
 ZV_BUILT_CLASS(CZVChatHeadCtrl)
 ZV_BUILT_CLASS(CZVChatIcon)
+ZV_BUILT_CLASS(CRZZelvoSettingWnd)
+ZV_BUILT_CLASS(CRZZelvoSettingCenter)
+ZV_BUILT_CLASS(CZelvoPrivacySettingReportCodec)
 #undef ZV_BUILT_CLASS
 
 template <ClassName N>

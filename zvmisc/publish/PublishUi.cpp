@@ -1,7 +1,5 @@
 #include "publish/PublishUi.h"
 
-#include "trellis/RZData.h"
-
 HWND WindowHandleOf(IUnknown* element) {
   ComPtr<IUnknown> current(element);
   for (int depth = 0; current && depth < 64; ++depth) {
@@ -15,13 +13,4 @@ HWND WindowHandleOf(IUnknown* element) {
     current = parent.Get();
   }
   return nullptr;
-}
-
-HRESULT ApplyNamedStyle(IUnknown* element, LPCWSTR style) {
-  ComPtr<ILWObject> object = QueryAs<ILWObject>(element);
-  if (!object || !style) return E_INVALIDARG;
-  ComPtr<IRZData> bag;
-  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
-  bag->SetStr(kLWStyleAttribute, style);
-  return object->SetMetadata(bag.Get());
 }

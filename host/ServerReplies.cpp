@@ -41,6 +41,10 @@ std::vector<BYTE> PermissionRefusal(WORD subCommand, BYTE result) {
   return WireWriter().Word(subCommand).Byte(result).Take();
 }
 
+std::vector<BYTE> SetFlagReply(DWORD uin, DWORD flagId, BYTE operType) {
+  return WireWriter().Word(kSetFlagSubCommand).Byte(0).DWord(uin).DWord(flagId).Byte(operType).Take();
+}
+
 WORD PermissionSubCommandOf(const std::vector<BYTE>& body) {
   return body.size() < 2 ? 0 : static_cast<WORD>(body[0] << 8 | body[1]);
 }

@@ -41,4 +41,11 @@ WORD PermissionSubCommandOf(const std::vector<BYTE>& body);
 // other sub-command fails.
 ScriptedServer::Handler PermissionFlagServer(std::vector<BYTE> valueReply, std::vector<BYTE> idsReply);
 
+// The set-flag request: command 357, sub-command 0x138.
+inline constexpr WORD kSetFlagSubCommand = 0x138;
+// {wSubCmd 0x138, cResult 0, dwToUin, dwFlagId, cOperType}.
+std::vector<BYTE> SetFlagReply(DWORD uin, DWORD flagId, BYTE operType);
+// A refusal: {wSubCmd 0x138, cResult = result (not 0)}.
+inline std::vector<BYTE> SetFlagRefusal(BYTE result) { return PermissionRefusal(kSetFlagSubCommand, result); }
+
 }  // namespace host

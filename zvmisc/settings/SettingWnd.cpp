@@ -1,6 +1,7 @@
 #include "settings/SettingWnd.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "coreaid/CoreAid.h"
 #include "foundation/CHFrameSelection.h"
@@ -30,10 +31,10 @@ struct PageKind {
   const char16_t* name;
   const char16_t* titleKey;
   const char16_t* report;  // the usage report of the tab's push
-  HRESULT (*make)(ISettingPage** out);
+  PageMaker make;
   bool needsMsgRemindBit;
 };
-constexpr PageKind kPageKinds[] = {
+PageKind g_pageKinds[] = {
     {kProfilePage, u"Zelvo_SettingCenter_UserInfoSettingPage", u"CBBC43DB-3A9C-4278-94A7-6DFFD0689D7E", nullptr, false},
     {kHeadPage, u"Zelvo_SettingCenter_UserHeadSettingPage", u"2B1EC0CC-02B0-4B2D-9BB5-D65F3BD2F50D", nullptr, false},
     {kTagPage, u"Zelvo_SettingCenter_TagTitle", u"348E746B-6749-41EE-946B-B4AD10C106C0", nullptr, false},
@@ -42,8 +43,8 @@ constexpr PageKind kPageKinds[] = {
     {kPrivacyPage, u"Zelvo_SettingCenter_PrivacySettingPage", u"B3B031F6-7BCD-43C1-AF7A-CA60C0E1588D", nullptr, false},
 };
 
-const PageKind* PageKindOf(std::u16string_view name) {
-  for (const PageKind& kind : kPageKinds)
+PageKind* PageKindOf(std::u16string_view name) {
+  for (PageKind& kind : g_pageKinds)
     if (name == kind.name) return &kind;
   return nullptr;
 }
@@ -65,6 +66,12 @@ void SetTabState(IUnknown* tab, LONG state) {
 }
 
 }  // namespace
+
+SettingWnd::PageMaker SettingWnd::SetPageMakerForTesting(std::u16string_view name, PageMaker make) {
+  PageKind* kind = PageKindOf(name);
+  if (!kind) return nullptr;
+  return std::exchange(kind->make, make);
+}
 
 CRZZelvoSettingWnd::CRZZelvoSettingWnd() {
   if (CreateFontObject(m_normalFont.ReleaseAndGetVoidAddressOf()))
@@ -133,7 +140,7 @@ bool CRZZelvoSettingWnd::BuildSettingPages() {
   m_tabsPanel->SetPageCreator(m_pageCreator.Interface());
   const bool msgRemind = Util::Misc::IsServerControlBitOn(kMsgRemindBit) != FALSE;
   bool first = true;
-  for (const PageKind& kind : kPageKinds) {
+  for (const PageKind& kind : g_pageKinds) {
     if (!kind.make || (kind.needsMsgRemindBit && !msgRemind)) continue;
     AddSettingTab(kind.name, LoadBundleString(kind.titleKey).c_str(), first);
     first = false;

@@ -52,6 +52,12 @@ constexpr DWORD kMemberFlag = 4;
 inline constexpr GUID kMessageBoxClass = MakeGuid("A870FF03-8EE3-4CA2-A223-5B245A176C08");
 // Exclamation icon with an OK button.
 constexpr UINT kErrorBoxType = 48;
+
+// Makes a new page (one reference).
+using PageMaker = HRESULT (*)(ISettingPage** out);
+// Test seam: sets the maker of the page called name (null: its tab is left out) and
+// returns the previous one. Product code never calls it.
+PageMaker SetPageMakerForTesting(std::u16string_view name, PageMaker make);
 }  // namespace SettingWnd
 
 class CRZZelvoSettingWnd : public CLWWindowWrapper<IRZZelvoSettingWndHost> {

@@ -108,17 +108,18 @@ HRESULT CMsgRemindSettingPage::OnAtMeSwitchChanged(IRZData*) {
   return S_OK;
 }
 
-void CMsgRemindSettingPage::ApplyFlagSwitch(ILWCheckBox* box, CZVSetFlagJob& job, DWORD flagId, LPCWSTR setting,
+bool CMsgRemindSettingPage::ApplyFlagSwitch(ILWCheckBox* box, CZVSetFlagJob& job, DWORD flagId, LPCWSTR setting,
                                             BOOL* applied) {
   const BOOL state = CheckOf(box);
-  if (state == *applied) return;
+  if (state == *applied) return true;
   const HRESULT sent = job.SendSetFlag(flagId, state ? SetFlag::kTurnOn : SetFlag::kTurnOff, nullptr, nullptr);
   ZVCommon::API::SetSettingBool(setting, state);
-  if (SUCCEEDED(sent)) {
-    *applied = state;
-  } else {
+  if (FAILED(sent)) {
     ZV_LOG(3, u"SettingCenter", u"%s: the set-flag request was refused; the next apply sends it again", setting);
+    return false;
   }
+  *applied = state;
+  return true;
 }
 
 HRESULT STDMETHODCALLTYPE CMsgRemindSettingPage::Apply(LONG* pending, BSTR* errorText) {
@@ -133,9 +134,10 @@ HRESULT STDMETHODCALLTYPE CMsgRemindSettingPage::Apply(LONG* pending, BSTR* erro
       SetHostOption(kPrivateMsgOption, 0, privateMsg);
       m_privateMsgValue = privateMsg;
     }
-    ApplyFlagSwitch(m_recommendMsg.Get(), m_recommendJob, SetFlag::kRecommendFlag, u"bRecommend", &m_recommendValue);
-    ApplyFlagSwitch(m_specialListenMsg.Get(), m_specialListenJob, SetFlag::kSpecialListenFlag, u"bSpecialListen",
-                    &m_specialListenValue);
+    bool sent = ApplyFlagSwitch(m_recommendMsg.Get(), m_recommendJob, SetFlag::kRecommendFlag, u"bRecommend",
+                                &m_recommendValue);
+    sent &= ApplyFlagSwitch(m_specialListenMsg.Get(), m_specialListenJob, SetFlag::kSpecialListenFlag,
+                            u"bSpecialListen", &m_specialListenValue);
     const DWORD atMeMsg = CheckOf(m_atMeMsg.Get()) ? 1 : 0;
     if (atMeMsg != m_atMeMsgValue) {
       SetHostOption(kAtMeMsgOption, 0, atMeMsg);
@@ -150,6 +152,6 @@ HRESULT STDMETHODCALLTYPE CMsgRemindSettingPage::Apply(LONG* pending, BSTR* erro
       static constexpr const char16_t* kRangeReports[] = {u"0x8001c08", u"0x8001c09", u"0x8001c0a", u"0x8001c0b"};
       OnReport(kRangeReports[range]);
     }
-    return S_OK;
+    return sent ? S_OK : E_FAIL;  // a refused request keeps the page changed for the next Apply
   });
 }

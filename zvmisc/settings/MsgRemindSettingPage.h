@@ -9,9 +9,12 @@
 // applied, writes the settings and options at once and announces no pending event.
 //   - A set-flag request the job refuses at once (one still under way, or no request
 //     bag) keeps that switch's applied value, so the next Apply sends it again; the
-//     setting is written all the same and the refusal is logged.
+//     setting is written all the same and the refusal is logged. Apply then fails with
+//     no error text once everything else is applied, so that the window keeps the page
+//     changed (without a box) and its next Apply reaches the page.
 //   - While the own status is 20 (offline) nothing is applied: Apply fails with no error
 //     text, so the window shows no box and keeps the page changed for the next Apply.
+// The outcome of a request that was sent is not examined.
 #pragma once
 
 #include "foundation/CtrlEventBinder.h"
@@ -58,7 +61,8 @@ class CMsgRemindSettingPage : public CLWControlWrapper<ISettingPage> {
   void PageModified();
   // Sends the flag of a switch whose state differs from applied; the state becomes the
   // applied value only when the job took the request. The setting is written either way.
-  void ApplyFlagSwitch(ILWCheckBox* box, CZVSetFlagJob& job, DWORD flagId, LPCWSTR setting, BOOL* applied);
+  // False when the job refused the request.
+  bool ApplyFlagSwitch(ILWCheckBox* box, CZVSetFlagJob& job, DWORD flagId, LPCWSTR setting, BOOL* applied);
 
   bool m_created = false;
   ComPtr<ILWCheckBox> m_privateMsg, m_recommendMsg, m_specialListenMsg, m_atMeMsg;

@@ -174,8 +174,10 @@ TEST_F(MsgRemindPageTest, ARefusedSendIsRetriedByTheNextApply) {
   Click(kRecommendMsg);  // on: sent, the job waits for the reply
   EXPECT_EQ(Apply(), S_OK);
   Click(kRecommendMsg);  // off: the busy job refuses
+  Click(kPrivateMsg);
   TrellisStandin::ClearLog();
-  EXPECT_EQ(Apply(), S_OK);
+  EXPECT_TRUE(FAILED(Apply())) << "the window keeps the page changed";
+  EXPECT_EQ(options->Value(kPrivateMsgOption, 0), 1u) << "the rest is applied";
   EXPECT_EQ(ZelvoStandin::Setting(u"bRecommend"), FALSE) << "the setting is written all the same";
   ASSERT_FALSE(TrellisStandin::LogLines().empty());
   EXPECT_THAT(host::Utf8(TrellisStandin::LogLines().back().text), testing::HasSubstr("refused"));

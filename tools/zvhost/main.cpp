@@ -6,6 +6,7 @@
 //   zvhost picture ...   (the picture scenario, PictureScenario.h)
 //   zvhost publish ...   (the publishing scenario, PublishScenario.h)
 //   zvhost panel ...     (the main-panel scenario, PanelScenario.h)
+//   zvhost settings ...  (the settings-centre scenario, SettingsScenario.h)
 //
 // The default scenario is the private-chat road (ChatScenario.h): the host opens a
 // microblog chat window, the session fetches the temporary-session signature (command
@@ -20,10 +21,12 @@
 #include "PanelScenario.h"
 #include "PictureScenario.h"
 #include "PublishScenario.h"
+#include "SettingsScenario.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "picture") == 0) return RunPictureScenario(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "publish") == 0) return RunPublishScenario(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "panel") == 0) return RunPanelScenario(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "settings") == 0) return RunSettingsScenario(argc, argv);
   return RunChatScenario(argc, argv);
 }

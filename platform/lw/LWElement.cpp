@@ -519,6 +519,7 @@ class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementV
       if (id >= s.first && id <= s.last) sinks.push_back(s.sink);
     }
     for (auto& sink : sinks) sink->OnElementEvent(id, me.Get(), arg);
+    if (id == LWEvent::Click && enabled && !destroyed) UserClicked();
     return S_OK;
   }
 
@@ -815,17 +816,11 @@ class CTabButton : public CButtonBase<ILWTabButton> {
     return S_OK;
   }
 
-  HRESULT STDMETHODCALLTYPE HandleEvent(ILWObject* source, LONG id, IRZData* arg, LWEventRecord* record,
-                                        LRESULT* result) override {
-    ComPtr<IUnknown> keep(OwnUnknown());
-    const HRESULT hr = CButtonBase::HandleEvent(source, id, arg, record, result);
-    if (id == LWEvent::Click && enabled && !destroyed) {
-      if (CTabs* tabs = Panel())
-        tabs->PushByClick(this);
-      else
-        SetTabValue(kPushed);
-    }
-    return hr;
+  void UserClicked() override {
+    if (CTabs* tabs = Panel())
+      tabs->PushByClick(this);
+    else
+      SetTabValue(kPushed);
   }
 
  private:
@@ -888,17 +883,11 @@ class CCheck : public CElementBase<ILWCheckBox> {
     return S_OK;
   }
   // A click flips an enabled check box and tells its listeners.
-  HRESULT STDMETHODCALLTYPE HandleEvent(ILWObject* source, LONG id, IRZData* arg, LWEventRecord* record,
-                                        LRESULT* result) override {
-    ComPtr<IUnknown> keep(OwnUnknown());
-    const HRESULT hr = CElementBase::HandleEvent(source, id, arg, record, result);
-    if (id == LWEvent::Click && enabled && !destroyed) {
-      marked = !marked;
-      Record("ILWCheckBox::Flip", marked ? "1" : "0");
-      ComPtr<IRZData> bag = BoolBag(u"bChecked", marked);
-      RaiseOn(this, LWEvent::CheckChanged, bag.Get(), nullptr);
-    }
-    return hr;
+  void UserClicked() override {
+    marked = !marked;
+    Record("ILWCheckBox::Flip", marked ? "1" : "0");
+    ComPtr<IRZData> bag = BoolBag(u"bChecked", marked);
+    RaiseOn(this, LWEvent::CheckChanged, bag.Get(), nullptr);
   }
 };
 
@@ -951,17 +940,12 @@ class CRadioGroup : public CElementBase<ILWRadioGroup> {
 class CRadio : public CElementBase<> {
  public:
   CRadio() : CElementBase(u"radio") { mark = Mark::Box; }
-  HRESULT STDMETHODCALLTYPE HandleEvent(ILWObject* source, LONG id, IRZData* arg, LWEventRecord* record,
-                                        LRESULT* result) override {
-    ComPtr<IUnknown> keep(OwnUnknown());
-    const HRESULT hr = CElementBase::HandleEvent(source, id, arg, record, result);
-    if (id == LWEvent::Click && enabled && !destroyed)
-      for (ElementCore* a = parent; a; a = a->parent)
-        if (auto* group = dynamic_cast<CRadioGroup*>(a)) {
-          group->ItemClicked(this);
-          break;
-        }
-    return hr;
+  void UserClicked() override {
+    for (ElementCore* a = parent; a; a = a->parent)
+      if (auto* group = dynamic_cast<CRadioGroup*>(a)) {
+        group->ItemClicked(this);
+        break;
+      }
   }
 };
 

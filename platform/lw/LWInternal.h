@@ -55,6 +55,9 @@ class ElementCore {
   // destroyed this element's children and is about to let it go (DestroyCore).
   virtual void ChildAppended(ElementCore*) {}
   virtual void DroppedByFramework() {}
+  // The user clicked the enabled element (the default event handling of a click, after
+  // the element's sinks heard it): check boxes flip, radio items and tabs are chosen.
+  virtual void UserClicked() {}
 
   std::u16string kind;
   std::u16string name;

@@ -28,6 +28,13 @@ float ToneSlope(int contrast) {
 
 bool Valid24(const CxImage* p) { return p && p->IsValid() && p->GetBpp() == 24; }
 
+// A work buffer of at least n entries, kept from call to call by its owner.
+template <class T>
+T* Kept(std::vector<T>& buffer, std::size_t n) {
+  if (buffer.size() < n) buffer.resize(n);
+  return buffer.data();
+}
+
 // Calls fn(src, dst, pixels) for the 24-bit rows: once for all of them when the rows have
 // no padding, else row by row (the padding is never touched).
 template <class Fn>
@@ -503,6 +510,9 @@ double PowInt(double x, int n) {
   return invert ? 1 / result : result;
 }
 
+// Computed kernels run their column pass several rows at once up to this many tap rows.
+constexpr int kMaxTapRows = 128;
+
 void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, double variance) {
   if (!bits || width <= 0 || height <= 0 || size < 3 || size % 2 == 0) return;
   static const float kFixed[4][7] = {
@@ -511,9 +521,18 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, doubl
       {0.0625f, 0.25f, 0.375f, 0.25f, 0.0625f},
       {0.03125f, 0.109375f, 0.21875f, 0.28125f, 0.21875f, 0.109375f, 0.03125f},
   };
-  std::vector<float> w(size);
-  if (size <= 7 && variance <= 0) {
-    std::copy_n(kFixed[size / 2], size, w.begin());
+  // Work buffers kept from call to call (UI thread only): the editor blurs the same
+  // sizes over and over, and for small pictures allocating them costs more than the
+  // pixels. Zero rows and pads are only ever zero.
+  static std::vector<float> s_weights, s_padded, s_ringFloats, s_zeroFloats, s_divisors, s_rowDivisors;
+  static std::vector<std::uint32_t> s_reciprocals, s_rowReciprocals;
+  static std::vector<BYTE> s_paddedBytes, s_ring, s_zeroBytes;
+  static std::vector<const BYTE*> s_taps;
+  static std::vector<const float*> s_floatTaps;
+  float* w = Kept(s_weights, size);
+  const bool binomial = size <= 7 && variance <= 0;
+  if (binomial) {
+    std::copy_n(kFixed[size / 2], size, w);
   } else {
     // Computed kernel: weights in double, normalised, then stored as float.
     const double var = variance > 0 ? variance : PowInt(((size - 1) * 0.5 - 1) * 0.3 + 0.8, 2);
@@ -530,86 +549,125 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, doubl
   // The fixed kernels are whole multiples of 1/64: every product and partial sum of a
   // pass is then exact in single precision (at most 14 significant bits), so the sum is
   // the integer sum of the scaled weights over 2^shift, and truncating it is a shift.
-  // Where taps fall outside the picture the sum is divided by the weights used, in float.
-  const bool binomial = size <= 7 && variance <= 0;
   static const std::uint16_t kBinomial[4][7] = {{1}, {1, 2, 1}, {1, 4, 6, 4, 1}, {2, 7, 14, 18, 14, 7, 2}};
   static const int kBinomialShift[4] = {0, 2, 4, 6};
+  const std::uint16_t* wInt = kBinomial[size / 2];
+  const int shift = kBinomialShift[size / 2];
+  // Where taps fall outside the picture the sum runs over the taps inside, in tap order,
+  // and is divided by the weights used (their float sum in the same order). A tap outside
+  // reads a zero instead and adds a product of zero, which leaves the sum exactly as it
+  // was, so the ends are computed like the interior: the row pass over a copy of the row
+  // with `radius` zero pixels at each end, the column pass with a zero row for rows
+  // outside. For the binomial kernels that quotient of exact values is the integer sum S
+  // over the integer weights used U, truncated: floor(S / U) (a quotient that is not a
+  // whole number lies at least 1 / U <= 1 / 3 from one), which is the box blur's
+  // multiply-and-shift (S <= 255 U).
+  auto used = [&](int at, int extent) {
+    float sum = 0;
+    for (int k = 0; k < size; ++k)
+      if (at + k - radius >= 0 && at + k - radius < extent) sum += w[k];
+    return sum;
+  };
+  auto reciprocal = [&](int at, int extent) {
+    int sum = 0;
+    for (int k = 0; k < size; ++k)
+      if (at + k - radius >= 0 && at + k - radius < extent) sum += wInt[k];
+    return kBoxReciprocals.m[sum];
+  };
   // The row pass writes a ring of the rows the column pass still needs, and each buffer
   // row is overwritten by the column pass only after the row pass has read it: rows
   // y - radius .. y + radius of the ring are ready when row y is written. Computed
-  // kernels read their taps as floats: the source row, and the ring's rows, converted once.
-  const int rowBytes = width * 3;
-  const int ringRows = std::min(size, height);
-  std::vector<BYTE> ring(static_cast<std::size_t>(ringRows) * rowBytes);
-  std::vector<float> rowFloats(binomial ? 0 : rowBytes), ringFloats(binomial ? 0 : ring.size());
-  auto ringRow = [&](int y) { return ring.data() + static_cast<std::size_t>(y % ringRows) * rowBytes; };
-  auto ringFloatRow = [&](int y) { return ringFloats.data() + static_cast<std::size_t>(y % ringRows) * rowBytes; };
-  std::vector<const BYTE*> taps(size);
-  std::vector<const float*> floatTaps(size);
-  // The interior of a pass: taps[k] (or floatTaps[k]) set for every k.
-  auto interior = [&](BYTE* out, std::size_t n) {
-    if (binomial) PixelRows::BinomialTaps(taps.data(), size, kBinomial[size / 2], kBinomialShift[size / 2], out, n);
-    else PixelRows::WeightedTaps(floatTaps.data(), size, w.data(), out, n);
+  // kernels keep their ring as floats, the next pass's taps.
+  const int rowBytes = width * 3, pad = 3 * radius;
+  const std::size_t paddedBytes = static_cast<std::size_t>(rowBytes) + 2 * pad;
+  const int ringRows = std::min(size + PixelRows::kTapRowsAtOnce - 1, height);
+  const std::size_t ringSize = static_cast<std::size_t>(ringRows) * rowBytes;
+  BYTE* padded8 = binomial ? Kept(s_paddedBytes, paddedBytes) : nullptr;
+  float* paddedF = binomial ? nullptr : Kept(s_padded, paddedBytes);
+  if (binomial) {
+    std::fill_n(padded8, pad, BYTE{0});
+    std::fill_n(padded8 + pad + rowBytes, pad, BYTE{0});
+  } else {
+    std::fill_n(paddedF, pad, 0.0f);
+    std::fill_n(paddedF + pad + rowBytes, pad, 0.0f);
+  }
+  BYTE* ring = binomial ? Kept(s_ring, ringSize) : nullptr;
+  float* ringF = binomial ? nullptr : Kept(s_ringFloats, ringSize);
+  const BYTE* zero8 = binomial ? Kept(s_zeroBytes, rowBytes) : nullptr;
+  const float* zeroF = binomial ? nullptr : Kept(s_zeroFloats, rowBytes);
+  const BYTE** taps = Kept(s_taps, size);
+  const float** floatTaps = Kept(s_floatTaps, size);
+  auto ringRow = [&](int y) { return static_cast<std::size_t>(y % ringRows) * rowBytes; };
+  // The divisors of the pixels near the row's ends, the same for every row.
+  const int ix0 = std::min(radius, width), ix1 = std::max(width - radius, ix0);
+  float* rowDivisors = binomial ? nullptr : Kept(s_rowDivisors, rowBytes);
+  std::uint32_t* rowReciprocals = binomial ? Kept(s_rowReciprocals, rowBytes) : nullptr;
+  for (int x = 0; x < width; ++x) {
+    if (x == ix0) x = ix1;
+    if (x >= width) break;
+    for (int c = 0; c < 3; ++c) {
+      if (binomial) rowReciprocals[3 * x + c] = reciprocal(x, width);
+      else rowDivisors[3 * x + c] = used(x, width);
+    }
+  }
+  // Row pass: pixels [x0, x1) of row y, their taps starting at the padded copy.
+  auto rowRun = [&](int y, int x0, int x1) {
+    if (x0 >= x1) return;
+    const bool end = x0 < ix0 || x0 >= ix1;
+    const std::size_t n = static_cast<std::size_t>(x1 - x0) * 3;
+    if (binomial) {
+      for (int k = 0; k < size; ++k) taps[k] = padded8 + 3 * (x0 + k);
+      PixelRows::BinomialTaps(taps, size, wInt, shift, ring + ringRow(y) + 3 * x0, n,
+                              end ? rowReciprocals + 3 * x0 : nullptr);
+    } else {
+      for (int k = 0; k < size; ++k) floatTaps[k] = paddedF + 3 * (x0 + k);
+      PixelRows::WeightedTapsToFloats(floatTaps, size, w, ringF + ringRow(y) + 3 * x0, n,
+                                      end ? rowDivisors + 3 * x0 : nullptr);
+    }
   };
-  // Row pass: per pixel, the weighted sum over the taps inside the row in tap order.
   auto rowPass = [&](int y) {
     const BYTE* s = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    BYTE* d = ringRow(y);
-    const int ix0 = std::min(radius, width), ix1 = std::max(width - radius, ix0);
-    if (ix1 > ix0) {
-      if (!binomial) PixelRows::BytesToFloats(s, rowFloats.data(), static_cast<std::size_t>(rowBytes));
-      for (int k = 0; k < size; ++k) {
-        taps[k] = s + 3 * (ix0 + k - radius);
-        if (!binomial) floatTaps[k] = rowFloats.data() + 3 * (ix0 + k - radius);
-      }
-      interior(d + 3 * ix0, static_cast<std::size_t>(ix1 - ix0) * 3);
-    }
-    // The pixels near the ends, whose taps fall partly outside the row.
-    auto edge = [&](int x) {
-      float sum[3] = {0, 0, 0};
-      float used = 0;
-      bool clipped = false;
-      for (int k = 0; k < size; ++k) {
-        const int xx = x + k - radius;
-        if (xx < 0 || xx >= width) {
-          clipped = true;
-          continue;
-        }
-        used += w[k];
-        for (int c = 0; c < 3; ++c) sum[c] += w[k] * s[3 * xx + c];
-      }
-      for (int c = 0; c < 3; ++c) d[3 * x + c] = ClampTrunc(clipped ? sum[c] / used : sum[c]);
-    };
-    for (int x = 0; x < ix0; ++x) edge(x);
-    for (int x = ix1; x < width; ++x) edge(x);
-    if (!binomial) PixelRows::BytesToFloats(d, ringFloatRow(y), static_cast<std::size_t>(rowBytes));
+    if (binomial) std::memcpy(padded8 + pad, s, rowBytes);
+    else PixelRows::BytesToFloats(s, paddedF + pad, static_cast<std::size_t>(rowBytes));
+    rowRun(y, 0, ix0);
+    rowRun(y, ix0, ix1);
+    rowRun(y, ix1, width);
   };
-  // Column pass from the ring back into the buffer.
-  std::vector<float> col(rowBytes);
+  // Column pass from the ring back into the buffer; computed kernels a few rows at once
+  // where no tap falls outside.
+  float* divisors = binomial ? nullptr : Kept(s_divisors, rowBytes);
+  std::uint32_t* reciprocals = binomial ? Kept(s_reciprocals, rowBytes) : nullptr;
   int rowsDone = 0;
-  for (int y = 0; y < height; ++y) {
-    while (rowsDone < height && rowsDone <= y + radius) rowPass(rowsDone++);
-    BYTE* d = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    if (y >= radius && y + radius < height) {
-      for (int k = 0; k < size; ++k) {
-        taps[k] = ringRow(y + k - radius);
-        if (!binomial) floatTaps[k] = ringFloatRow(y + k - radius);
+  for (int y = 0; y < height;) {
+    const int block = PixelRows::kTapRowsAtOnce;
+    const bool together = !binomial && y >= radius && y + block - 1 + radius < height;
+    const int last = together ? y + block - 1 : y;
+    while (rowsDone < height && rowsDone <= last + radius) rowPass(rowsDone++);
+    if (together) {
+      const float* rows[kMaxTapRows];
+      const int count = size + block - 1;
+      if (count <= kMaxTapRows) {
+        BYTE* outs[PixelRows::kTapRowsAtOnce];
+        for (int k = 0; k < count; ++k) rows[k] = ringF + ringRow(y - radius + k);
+        for (int m = 0; m < block; ++m) outs[m] = bits + static_cast<std::ptrdiff_t>(y + m) * stride;
+        PixelRows::WeightedTapRows(rows, size, w, outs, static_cast<std::size_t>(rowBytes));
+        y += block;
+        continue;
       }
-      interior(d, static_cast<std::size_t>(rowBytes));
-      continue;
     }
-    float* a = col.data();
-    std::fill(a, a + rowBytes, 0.0f);
-    float used = 0;
+    const bool edge = y < radius || y + radius >= height;
+    if (edge && binomial) std::fill_n(reciprocals, rowBytes, reciprocal(y, height));
+    if (edge && !binomial) std::fill_n(divisors, rowBytes, used(y, height));
     for (int k = 0; k < size; ++k) {
       const int yy = y + k - radius;
-      if (yy < 0 || yy >= height) continue;
-      used += w[k];
-      const float wk = w[k];
-      const BYTE* sp = ringRow(yy);
-      for (int i = 0; i < rowBytes; ++i) a[i] += wk * sp[i];
+      const bool inside = yy >= 0 && yy < height;
+      if (binomial) taps[k] = inside ? ring + ringRow(yy) : zero8;
+      else floatTaps[k] = inside ? ringF + ringRow(yy) : zeroF;
     }
-    for (int i = 0; i < rowBytes; ++i) d[i] = ClampTrunc(a[i] / used);
+    BYTE* d = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    if (binomial) PixelRows::BinomialTaps(taps, size, wInt, shift, d, rowBytes, edge ? reciprocals : nullptr);
+    else PixelRows::WeightedTaps(floatTaps, size, w, d, rowBytes, edge ? divisors : nullptr);
+    ++y;
   }
 }
 

@@ -619,6 +619,7 @@ TEST(KernelEquivalence, GaussianBlurMatchesThePerPixelSums) {
       {80, 45, 9, 2.0, computed(9, 2.0)},
       {61, 50, 21, 0, computed(21, std::pow(((21 - 1) * 0.5 - 1) * 0.3 + 0.8, 2))},
       {3, 3, 5, 0.5, computed(5, 0.5)},
+      {7, 12, 21, 0, computed(21, std::pow(((21 - 1) * 0.5 - 1) * 0.3 + 0.8, 2))},
   };
   std::uint32_t seed = 11;
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #undef HWY_TARGET_INCLUDE
@@ -316,37 +317,119 @@ void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
   for (BYTE* q = p + 3 * x; x < width; ++x, q += 3) q[0] = q[1] = q[2] = table[(q[0] << 8) | m[3 * x]];
 }
 
-void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n) {
+// The weighted sum of the taps at i, tap 0 first: each product rounded to single
+// precision, then added in order (the first product starts the sum: 0 + p is p).
+template <class DF>
+hn::Vec<DF> TapSum(DF df, const float* const* taps, int count, const float* weights, std::size_t i) {
+  auto sum = hn::Mul(hn::Set(df, weights[0]), hn::LoadU(df, taps[0] + i));
+  for (int k = 1; k < count; ++k) sum = hn::Add(sum, hn::Mul(hn::Set(df, weights[k]), hn::LoadU(df, taps[k] + i)));
+  return sum;
+}
+
+// The weighted taps of outputs [start, n), each divided by divisors[i] when given,
+// clamped to 0..255 and handed to store(value, i) (a vector of lanes i.. or, for the last
+// few of a short run, one float). The last vector of a run may overlap the one before
+// it: the outputs never alias the taps, so an output computed twice is written twice the
+// same.
+template <class Store>
+void WeightedTapsTo(const float* const* taps, int count, const float* weights, std::size_t start, std::size_t n,
+                    const float* divisors, const Store& store) {
+  const hn::ScalableTag<float> df;
+  const std::size_t lanes = hn::Lanes(df);
+  const auto zero = hn::Zero(df), top = hn::Set(df, 255.0f);
+  auto finish = [&](hn::Vec<decltype(df)> sum, std::size_t at) {
+    if (divisors) sum = hn::Div(sum, hn::LoadU(df, divisors + at));
+    store(hn::Min(hn::Max(sum, zero), top), at);
+  };
+  std::size_t i = start;
+  // Eight vectors at a time: eight independent chains of additions hide their latency.
+  constexpr int kChains = 8;
+  for (; i + kChains * lanes <= n; i += kChains * lanes) {
+    hn::Vec<decltype(df)> sums[kChains];
+    const auto w0 = hn::Set(df, weights[0]);
+    for (int c = 0; c < kChains; ++c) sums[c] = hn::Mul(w0, hn::LoadU(df, taps[0] + i + c * lanes));
+    for (int k = 1; k < count; ++k) {
+      const auto wk = hn::Set(df, weights[k]);
+      const float* t = taps[k] + i;
+      for (int c = 0; c < kChains; ++c) sums[c] = hn::Add(sums[c], hn::Mul(wk, hn::LoadU(df, t + c * lanes)));
+    }
+    for (int c = 0; c < kChains; ++c) finish(sums[c], i + c * lanes);
+  }
+  for (; i + lanes <= n; i += lanes) finish(TapSum(df, taps, count, weights, i), i);
+  if (i == n) return;
+  if (n >= lanes) {
+    finish(TapSum(df, taps, count, weights, n - lanes), n - lanes);
+    return;
+  }
+  for (; i < n; ++i) {
+    float sum = weights[0] * taps[0][i];
+    for (int k = 1; k < count; ++k) sum += weights[k] * taps[k][i];
+    if (divisors) sum /= divisors[i];
+    store(sum < 0.0f ? 0.0f : sum > 255.0f ? 255.0f : sum, i);
+  }
+}
+
+void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n,
+                  const float* divisors) {
+  const hn::ScalableTag<float> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  const hn::Rebind<std::uint8_t, decltype(df)> d8;
+  WeightedTapsTo(taps, count, weights, 0, n, divisors, [&](auto v, std::size_t at) {
+    if constexpr (std::is_same_v<decltype(v), float>) out[at] = static_cast<BYTE>(v);
+    else hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, v)), d8, out + at);
+  });
+}
+
+void WeightedTapsToFloats(const float* const* taps, int count, const float* weights, float* out, std::size_t n,
+                          const float* divisors) {
+  const hn::ScalableTag<float> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  WeightedTapsTo(taps, count, weights, 0, n, divisors, [&](auto v, std::size_t at) {
+    if constexpr (std::is_same_v<decltype(v), float>) out[at] = static_cast<float>(static_cast<BYTE>(v));
+    else hn::StoreU(hn::ConvertTo(df, hn::ConvertTo(di, v)), df, out + at);
+  });
+}
+
+void WeightedTapRows(const float* const* rows, int count, const float* weights, BYTE* const* outs, std::size_t n) {
   const hn::ScalableTag<float> df;
   const hn::RebindToSigned<decltype(df)> di;
   const hn::Rebind<std::uint8_t, decltype(df)> d8;
   const std::size_t lanes = hn::Lanes(df);
   const auto zero = hn::Zero(df), top = hn::Set(df, 255.0f);
-  auto store = [&](hn::Vec<decltype(df)> sum, std::size_t at) {
-    hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, hn::Min(hn::Max(sum, zero), top))), d8, out + at);
+  constexpr int kRows = kTapRowsAtOnce;
+  auto store = [&](hn::Vec<decltype(df)> sum, BYTE* out) {
+    hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, hn::Min(hn::Max(sum, zero), top))), d8, out);
   };
+  // Each tap row is loaded once for the kRows outputs it feeds (the rows come from far
+  // apart in memory; loading each once per output row would wait on the cache). Output
+  // m takes row t with weight t - m; its first tap starts its sum.
+  constexpr int kChains = 2;
   std::size_t i = 0;
-  // Eight vectors at a time: eight independent chains of additions hide their latency.
-  constexpr int kChains = 8;
   for (; i + kChains * lanes <= n; i += kChains * lanes) {
-    hn::Vec<decltype(df)> sums[kChains];
-    for (auto& sum : sums) sum = zero;
-    for (int k = 0; k < count; ++k) {
-      const auto wk = hn::Set(df, weights[k]);
-      const float* t = taps[k] + i;
-      for (int c = 0; c < kChains; ++c) sums[c] = hn::Add(sums[c], hn::Mul(wk, hn::LoadU(df, t + c * lanes)));
+    hn::Vec<decltype(df)> sums[kRows][kChains];
+    for (auto& chains : sums)
+      for (auto& sum : chains) sum = zero;  // each is set by its first tap
+    for (int t = 0; t < count + kRows - 1; ++t) {
+      hn::Vec<decltype(df)> v[kChains];
+      for (int c = 0; c < kChains; ++c) v[c] = hn::LoadU(df, rows[t] + i + c * lanes);
+      for (int m = 0; m < kRows; ++m) {
+        const int k = t - m;
+        if (k < 0 || k >= count) continue;
+        const auto wk = hn::Set(df, weights[k]);
+        for (int c = 0; c < kChains; ++c)
+          sums[m][c] = k == 0 ? hn::Mul(wk, v[c]) : hn::Add(sums[m][c], hn::Mul(wk, v[c]));
+      }
     }
-    for (int c = 0; c < kChains; ++c) store(sums[c], i + c * lanes);
+    for (int m = 0; m < kRows; ++m)
+      for (int c = 0; c < kChains; ++c) store(sums[m][c], outs[m] + i + c * lanes);
   }
-  for (; i + lanes <= n; i += lanes) {
-    auto sum = zero;
-    for (int k = 0; k < count; ++k) sum = hn::Add(sum, hn::Mul(hn::Set(df, weights[k]), hn::LoadU(df, taps[k] + i)));
-    store(sum, i);
-  }
-  for (; i < n; ++i) {
-    float sum = 0;
-    for (int k = 0; k < count; ++k) sum += weights[k] * taps[k][i];
-    out[i] = static_cast<BYTE>(sum < 0.0f ? 0.0f : sum > 255.0f ? 255.0f : sum);
+  // The rest output by output, as the single-row pass does.
+  for (int m = 0; m < kRows; ++m) {
+    BYTE* out = outs[m];
+    WeightedTapsTo(rows + m, count, weights, i, n, nullptr, [&](auto v, std::size_t at) {
+      if constexpr (std::is_same_v<decltype(v), float>) out[at] = static_cast<BYTE>(v);
+      else store(v, out + at);
+    });
   }
 }
 
@@ -360,24 +443,66 @@ void BytesToFloats(const BYTE* in, float* out, std::size_t n) {
   for (; i < n; ++i) out[i] = in[i];
 }
 
-void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
-                  std::size_t n) {
+// Binomial sums in 16-bit lanes (below 2^14), shifted; the last vector of a run may
+// overlap the one before it (outputs never alias the taps).
+void BinomialShifted(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
+                     std::size_t n) {
   const hn::ScalableTag<std::uint16_t> d16;
   const hn::Rebind<std::uint8_t, decltype(d16)> d8;
   const std::size_t lanes = hn::Lanes(d16);
-  std::size_t i = 0;
-  for (; i + lanes <= n; i += lanes) {
-    auto sum = hn::Zero(d16);
-    for (int k = 0; k < count; ++k)
+  auto at = [&](std::size_t i) {
+    auto sum = hn::Mul(hn::Set(d16, weights[0]), hn::PromoteTo(d16, hn::LoadU(d8, taps[0] + i)));
+    for (int k = 1; k < count; ++k)
       sum = hn::Add(sum, hn::Mul(hn::Set(d16, weights[k]), hn::PromoteTo(d16, hn::LoadU(d8, taps[k] + i))));
     hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d16)>(), hn::ShiftRightSame(sum, shift))), d8,
                out + i);
+  };
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) at(i);
+  if (i == n) return;
+  if (n >= lanes) {
+    at(n - lanes);
+    return;
   }
   for (; i < n; ++i) {
     unsigned sum = 0;
     for (int k = 0; k < count; ++k) sum += weights[k] * taps[k][i];
     out[i] = static_cast<BYTE>(sum >> shift);
   }
+}
+
+// The same sums times reciprocals[i], shifted right by 24 (the ends of a pass), in
+// 32-bit lanes.
+void BinomialScaled(const BYTE* const* taps, int count, const std::uint16_t* weights, BYTE* out, std::size_t n,
+                    const std::uint32_t* reciprocals) {
+  const hn::ScalableTag<std::uint32_t> d32;
+  const hn::Rebind<std::uint8_t, decltype(d32)> d8;
+  const std::size_t lanes = hn::Lanes(d32);
+  auto at = [&](std::size_t i) {
+    auto sum = hn::Mul(hn::Set(d32, weights[0]), hn::PromoteTo(d32, hn::LoadU(d8, taps[0] + i)));
+    for (int k = 1; k < count; ++k)
+      sum = hn::Add(sum, hn::Mul(hn::Set(d32, weights[k]), hn::PromoteTo(d32, hn::LoadU(d8, taps[k] + i))));
+    const auto q = hn::ShiftRight<24>(hn::Mul(sum, hn::LoadU(d32, reciprocals + i)));
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d32)>(), q)), d8, out + i);
+  };
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) at(i);
+  if (i == n) return;
+  if (n >= lanes) {
+    at(n - lanes);
+    return;
+  }
+  for (; i < n; ++i) {
+    std::uint32_t sum = 0;
+    for (int k = 0; k < count; ++k) sum += weights[k] * taps[k][i];
+    out[i] = static_cast<BYTE>((sum * reciprocals[i]) >> 24);
+  }
+}
+
+void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
+                  std::size_t n, const std::uint32_t* reciprocals) {
+  if (reciprocals) BinomialScaled(taps, count, weights, out, n, reciprocals);
+  else BinomialShifted(taps, count, weights, shift, out, n);
 }
 
 int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
@@ -665,6 +790,8 @@ HWY_EXPORT(LookupPairs);
 HWY_EXPORT(LookupPairsByChannel);
 HWY_EXPORT(LookupPairsGrey);
 HWY_EXPORT(WeightedTaps);
+HWY_EXPORT(WeightedTapsToFloats);
+HWY_EXPORT(WeightedTapRows);
 HWY_EXPORT(BytesToFloats);
 HWY_EXPORT(BinomialTaps);
 HWY_EXPORT(ValueFromColorRow);
@@ -697,13 +824,21 @@ void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables,
 void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
   HWY_DYNAMIC_DISPATCH(LookupPairsGrey)(p, m, width, table);
 }
-void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n) {
-  HWY_DYNAMIC_DISPATCH(WeightedTaps)(taps, count, weights, out, n);
+void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n,
+                  const float* divisors) {
+  HWY_DYNAMIC_DISPATCH(WeightedTaps)(taps, count, weights, out, n, divisors);
+}
+void WeightedTapsToFloats(const float* const* taps, int count, const float* weights, float* out, std::size_t n,
+                          const float* divisors) {
+  HWY_DYNAMIC_DISPATCH(WeightedTapsToFloats)(taps, count, weights, out, n, divisors);
+}
+void WeightedTapRows(const float* const* rows, int count, const float* weights, BYTE* const* outs, std::size_t n) {
+  HWY_DYNAMIC_DISPATCH(WeightedTapRows)(rows, count, weights, outs, n);
 }
 void BytesToFloats(const BYTE* in, float* out, std::size_t n) { HWY_DYNAMIC_DISPATCH(BytesToFloats)(in, out, n); }
 void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
-                  std::size_t n) {
-  HWY_DYNAMIC_DISPATCH(BinomialTaps)(taps, count, weights, shift, out, n);
+                  std::size_t n, const std::uint32_t* reciprocals) {
+  HWY_DYNAMIC_DISPATCH(BinomialTaps)(taps, count, weights, shift, out, n, reciprocals);
 }
 int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
   return HWY_DYNAMIC_DISPATCH(ValueFromColorRow)(row, width, value, s, whole);

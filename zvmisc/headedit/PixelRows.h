@@ -46,18 +46,28 @@ void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables,
 // width pixels; each takes table[B of p << 8 | B of m] into its B, G and R bytes.
 void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table);
 
-// One pass of a blur over n bytes whose taps all lie in the picture (the taps' bytes as
-// floats): out[i] is the sum
-// over k of weights[k] * taps[k][i] in single precision, tap 0 first, clamped to 0..255
-// and truncated.
-void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n);
+// One pass of a blur over n outputs: out[i] is the sum over k of weights[k] * taps[k][i]
+// in single precision, tap 0 first, divided by divisors[i] when divisors is given (the
+// pixels near the ends, whose taps outside the picture read zeros and so add nothing),
+// clamped to 0..255 and truncated. The outputs must not overlap the taps.
+void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n,
+                  const float* divisors);
+// The same, each truncated byte stored as a float (the next pass's taps).
+void WeightedTapsToFloats(const float* const* taps, int count, const float* weights, float* out, std::size_t n,
+                          const float* divisors);
+// kTapRowsAtOnce outputs of the column pass at once, none near the ends: outs[m][i] is
+// the weighted sum of rows[m + k][i] over k (weights[k], in order), as WeightedTaps
+// computes it; rows holds count + kTapRowsAtOnce - 1 rows.
+constexpr int kTapRowsAtOnce = 4;
+void WeightedTapRows(const float* const* rows, int count, const float* weights, BYTE* const* outs, std::size_t n);
 // out[i] = float(in[i]) for n bytes.
 void BytesToFloats(const BYTE* in, float* out, std::size_t n);
 // The same for weights that are whole multiples of 2^-shift (the binomial kernels): the
 // float sums are then exact, and out[i] = (sum over k of weights[k] * taps[k][i]) >> shift
-// with the weights scaled to integers (their total 2^shift, shift <= 8).
+// with the weights scaled to integers (their total 2^shift, shift <= 8); with reciprocals,
+// (sum * reciprocals[i]) >> 24 instead (the ends, divided by the weights used).
 void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
-                  std::size_t n);
+                  std::size_t n, const std::uint32_t* reciprocals);
 
 // The value-from-colour blend over the first pixels of a row, as many as whole vectors
 // hold (the answer; the caller does the rest): each pixel's hue and saturation (as

@@ -743,6 +743,10 @@ int OilPaint(CxImage* picture, int radius, int step) {
   if (radius < 0) radius = 0;
   if (step < 1) step = 1;
   BYTE* bits = picture->GetBits(0);
+  if (step == 1 && radius <= PixelRows::kOilPaintMaxRadius) {
+    PixelRows::OilPaint(bits, w, h, stride, radius);
+    return 1;
+  }
   std::vector<BYTE> out(static_cast<std::size_t>(stride) * h);
   std::copy_n(bits, out.size(), out.begin());
   std::vector<int> hist(3 * 32);
@@ -752,27 +756,23 @@ int OilPaint(CxImage* picture, int radius, int step) {
       if (bins[b] > bins[top]) top = b;
     return static_cast<BYTE>(top * 8);
   };
-  if (step == 1 && radius <= PixelRows::kOilPaintMaxRadius) {
-    PixelRows::OilPaint(bits, out.data(), w, h, stride, radius);
-  } else {
-    for (int y = 0; y < h; ++y) {
-      BYTE* d = out.data() + static_cast<std::ptrdiff_t>(y) * stride;
-      for (int x = 0; x < w; ++x) {
-        std::fill(hist.begin(), hist.end(), 0);
-        for (int yy = y - radius; yy <= y + radius; yy += step) {
-          if (yy < 0 || yy >= h) continue;
-          for (int xx = x - radius; xx <= x + radius; xx += step) {
-            if (xx < 0 || xx >= w) continue;
-            const BYTE* p = bits + static_cast<std::ptrdiff_t>(yy) * stride + 3 * xx;
-            ++hist[p[0] >> 3];
-            ++hist[32 + (p[1] >> 3)];
-            ++hist[64 + (p[2] >> 3)];
-          }
+  for (int y = 0; y < h; ++y) {
+    BYTE* d = out.data() + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x) {
+      std::fill(hist.begin(), hist.end(), 0);
+      for (int yy = y - radius; yy <= y + radius; yy += step) {
+        if (yy < 0 || yy >= h) continue;
+        for (int xx = x - radius; xx <= x + radius; xx += step) {
+          if (xx < 0 || xx >= w) continue;
+          const BYTE* p = bits + static_cast<std::ptrdiff_t>(yy) * stride + 3 * xx;
+          ++hist[p[0] >> 3];
+          ++hist[32 + (p[1] >> 3)];
+          ++hist[64 + (p[2] >> 3)];
         }
-        d[3 * x] = best(hist.data());
-        d[3 * x + 1] = best(hist.data() + 32);
-        d[3 * x + 2] = best(hist.data() + 64);
       }
+      d[3 * x] = best(hist.data());
+      d[3 * x + 1] = best(hist.data() + 32);
+      d[3 * x + 2] = best(hist.data() + 64);
     }
   }
   std::copy(out.begin(), out.end(), bits);

@@ -686,88 +686,168 @@ int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int wi
   return x;
 }
 
-// The largest lane of a vector of 16-bit keys.
-template <class D, class V>
-unsigned LargestKey(D d, V v) {
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSE4
-  // Halve down to 128 bits, then one "minimum and its position" over the complements.
-  const hn::Full128<std::uint16_t> d128;
-  hn::Vec<decltype(d128)> v128;
-  if constexpr (hn::MaxLanes(d) == 32) {
-    const auto half = hn::Max(hn::LowerHalf(v), hn::UpperHalf(hn::Half<D>(), v));
-    v128 = hn::Max(hn::LowerHalf(half), hn::UpperHalf(hn::Half<hn::Half<D>>(), half));
-  } else if constexpr (hn::MaxLanes(d) == 16) {
-    v128 = hn::Max(hn::LowerHalf(v), hn::UpperHalf(hn::Half<D>(), v));
-  } else {
-    v128 = v;
+// The modes of the pixels [x, x + lanes) from the column counts of their channel
+// (counts(bin) + x is the column of pixel x), over the bins set in `bins` (any other
+// counts nothing in these windows): per bin, in increasing order, the window's count is
+// the sum of 2 radius + 1 columns, and a count above the best so far takes its place, so
+// the highest count wins and on a tie the lowest bin. kRadius > 0 fixes the radius at
+// compile time (the common ones), else `radius` holds it. Returns 8 x the mode.
+template <int kRadius, class D, class Counts>
+hn::Vec<D> ModesAt(D d, const Counts& counts, int x, int radius, std::uint32_t bins) {
+  using T = hn::TFromD<D>;
+  if (kRadius > 0) radius = kRadius;
+  auto best = hn::Zero(d), bestBin = hn::Zero(d);
+  for (; bins != 0; bins &= bins - 1) {
+    const int bin = static_cast<int>(hwy::Num0BitsBelowLS1Bit_Nonzero32(bins));
+    const T* col = counts(bin) + x;
+    auto window = hn::LoadU(d, col - radius);
+    for (int j = 1 - radius; j <= radius; ++j) window = hn::Add(window, hn::LoadU(d, col + j));
+    bestBin = hn::IfThenElse(hn::Gt(window, best), hn::Set(d, static_cast<T>(bin)), bestBin);
+    best = hn::Max(best, window);
   }
-  return 0xFFFFu - static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(hn::Not(v128).raw)) & 0xFFFF);
-#else
-  return hn::GetLane(hn::MaxOfLanes(d, v));
-#endif
+  return hn::ShiftLeft<3>(bestBin);
 }
 
-// Running histograms: per column and channel the 32 bin counts of the rows in the
-// window (one row leaves and one enters per picture row), and per channel their sum over
-// the window's columns (one column leaves and one enters per pixel), held in registers.
-// The mode is one maximum over keys count << 5 | (31 - bin): the higher count wins, and
-// on a tie the lower bin.
-void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius) {
-  using D = hn::ScalableTag<std::uint16_t>;
-  const D d;
-  constexpr int kLanes = static_cast<int>(hn::MaxLanes(D()));  // 32 at most on every target
-  constexpr int kChunks = 32 / kLanes;
-  static_assert(kChunks * kLanes == 32, "bins split into whole vectors");
-  // Column counts are at most 2 * radius + 1 and fit a byte (half the memory to stream).
-  const hn::Rebind<std::uint8_t, D> d8;
-  std::vector<std::uint8_t> columns(static_cast<std::size_t>(width) * 3 * 32, 0);
-  auto column = [&](int x, int c) { return columns.data() + (static_cast<std::size_t>(x) * 3 + c) * 32; };
-  auto addRow = [&](int y, int delta) {
+// The bins (as bits) of `count` lanes of bin planes a and b (either may be null; values
+// of 32 and more are no bin).
+template <class T>
+std::uint32_t BinsIn(const T* a, const T* b, int count) {
+  const hn::ScalableTag<std::uint32_t> d32;
+  const hn::Rebind<T, decltype(d32)> dt;
+  const int lanes = static_cast<int>(hn::Lanes(d32));
+  const auto one = hn::Set(d32, 1u), limit = hn::Set(d32, 32u), low = hn::Set(d32, 31u);
+  auto bits = [&](const T* plane) {
+    const auto bin = hn::PromoteTo(d32, hn::LoadU(dt, plane));
+    return hn::IfThenElseZero(hn::Lt(bin, limit), hn::Shl(one, hn::And(bin, low)));
+  };
+  auto acc = hn::Zero(d32);
+  for (int i = 0; i < count; i += lanes) {
+    if (a) acc = hn::Or(acc, bits(a + i));
+    if (b) acc = hn::Or(acc, bits(b + i));
+  }
+  HWY_ALIGN std::uint32_t each[hn::MaxLanes(d32)];
+  hn::Store(acc, d32, each);
+  std::uint32_t all = 0;
+  for (int i = 0; i < lanes; ++i) all |= each[i];
+  return all;
+}
+
+// Running histograms, pixels in lanes: per channel, bin and column the count of the
+// window's rows whose byte falls in the bin (one row leaves and one enters per picture
+// row; only the bins of those rows' bytes change), and per run of lanes columns the bins
+// present there, so the mode looks only at bins some window holds. T holds the window's
+// counts. Each row's bins are kept from when it enters until it leaves, so a row of the
+// picture is read once, before its own result is written over it.
+template <class T>
+void OilPaintRows(BYTE* bits, int width, int height, int stride, int radius) {
+  const hn::ScalableTag<T> d;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  // Columns [-radius, width + radius) and the lanes past the last whole vector; the
+  // columns outside the picture count nothing, so the edges cut the window.
+  const int span = (width + lanes - 1) / lanes * lanes, runs = span / lanes;
+  const std::size_t columns = static_cast<std::size_t>(span) + 2 * radius;
+  std::vector<T> counts(3 * 32 * columns, T{0});
+  auto countsOf = [&](int c, int bin) { return counts.data() + (static_cast<std::size_t>(c) * 32 + bin) * columns + radius; };
+  // Per channel and run: the window rows' bytes in the run's columns per bin, and the
+  // bins with any.
+  std::vector<int> inRun(static_cast<std::size_t>(3) * runs * 32, 0);
+  std::vector<std::uint32_t> present(static_cast<std::size_t>(3) * runs, 0);
+  // The bins per channel of the rows in the window and the one that leaves it next
+  // (lanes past the picture: no bin, never counted).
+  const int ringRows = 2 * radius + 2;
+  const std::size_t planeSize = 3 * static_cast<std::size_t>(span);
+  std::vector<T> ring(ringRows * planeSize, T{0xFF});
+  auto planesOf = [&](int y) { return ring.data() + static_cast<std::size_t>(y % ringRows) * planeSize; };
+  const hn::ScalableTag<std::uint8_t> d8;
+  const int lanes8 = static_cast<int>(hn::Lanes(d8));
+  auto binsOf = [&](int y) {
+    T* planes = planesOf(y);
     const BYTE* p = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    std::uint8_t* col = columns.data();
-    for (int x = 0; x < width; ++x, p += 3, col += 96) {
-      col[p[0] >> 3] = static_cast<std::uint8_t>(col[p[0] >> 3] + delta);
-      col[32 + (p[1] >> 3)] = static_cast<std::uint8_t>(col[32 + (p[1] >> 3)] + delta);
-      col[64 + (p[2] >> 3)] = static_cast<std::uint8_t>(col[64 + (p[2] >> 3)] + delta);
+    int x = 0;
+    if constexpr (sizeof(T) == 1) {
+      for (; x + lanes8 <= width; x += lanes8, p += 3 * lanes8) {
+        hn::Vec<decltype(d8)> b, g, r;
+        hn::LoadInterleaved3(d8, p, b, g, r);
+        hn::StoreU(hn::ShiftRight<3>(b), d8, planes + x);
+        hn::StoreU(hn::ShiftRight<3>(g), d8, planes + span + x);
+        hn::StoreU(hn::ShiftRight<3>(r), d8, planes + 2 * span + x);
+      }
+    }
+    for (; x < width; ++x, p += 3)
+      for (int c = 0; c < 3; ++c) planes[c * span + x] = static_cast<T>(p[c] >> 3);
+  };
+  // Adds the bins of `add` and takes away those of `remove` (either may be null).
+  auto update = [&](int c, const T* add, const T* remove) {
+    if (add) add += c * span;
+    if (remove) remove += c * span;
+    for (int run = 0; run < runs; ++run) {
+      const int x = run * lanes;
+      int* held = inRun.data() + (static_cast<std::size_t>(c) * runs + run) * 32;
+      std::uint32_t& here = present[static_cast<std::size_t>(c) * runs + run];
+      for (std::uint32_t bins = BinsIn(add ? add + x : nullptr, remove ? remove + x : nullptr, lanes); bins != 0;
+           bins &= bins - 1) {
+        const int bin = static_cast<int>(hwy::Num0BitsBelowLS1Bit_Nonzero32(bins));
+        const auto b = hn::Set(d, static_cast<T>(bin));
+        T* col = countsOf(c, bin) + x;
+        auto v = hn::LoadU(d, col);
+        if (add) {
+          const auto in = hn::Eq(hn::LoadU(d, add + x), b);
+          v = hn::Sub(v, hn::VecFromMask(d, in));
+          held[bin] += static_cast<int>(hn::CountTrue(d, in));
+        }
+        if (remove) {
+          const auto out = hn::Eq(hn::LoadU(d, remove + x), b);
+          v = hn::Add(v, hn::VecFromMask(d, out));
+          held[bin] -= static_cast<int>(hn::CountTrue(d, out));
+        }
+        hn::StoreU(v, d, col);
+        if (held[bin] != 0) here |= 1u << bin;
+        else here &= ~(1u << bin);
+      }
     }
   };
-  auto counts = [&](int x, int c, int k) { return hn::PromoteTo(d, hn::LoadU(d8, column(x, c) + k * kLanes)); };
-  // Lane i of chunk k holds bin k * kLanes + i.
-  HWY_ALIGN std::uint16_t reverse[32];
-  for (int b = 0; b < 32; ++b) reverse[b] = static_cast<std::uint16_t>(31 - b);
-  hn::Vec<D> order[kChunks];
-  for (int k = 0; k < kChunks; ++k) order[k] = hn::Load(d, reverse + k * kLanes);
-  for (int y = 0; y <= std::min(radius, height - 1); ++y) addRow(y, 1);
-  for (int y = 0; y < height; ++y) {
-    if (y > 0) {
-      if (y - radius - 1 >= 0) addRow(y - radius - 1, -1);
-      if (y + radius < height) addRow(y + radius, 1);
-    }
-    hn::Vec<D> window[3][kChunks];
-    for (int c = 0; c < 3; ++c)
-      for (int k = 0; k < kChunks; ++k) {
-        window[c][k] = hn::Zero(d);
-        for (int x = 0; x <= std::min(radius, width - 1); ++x)
-          window[c][k] = hn::Add(window[c][k], counts(x, c, k));
-      }
-    BYTE* o = out + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        auto best = hn::Or(hn::ShiftLeft<5>(window[c][0]), order[0]);
-        for (int k = 1; k < kChunks; ++k) best = hn::Max(best, hn::Or(hn::ShiftLeft<5>(window[c][k]), order[k]));
-        o[3 * x + c] = static_cast<BYTE>((31 - (LargestKey(d, best) & 31)) * 8);
-      }
-      const int enter = x + radius + 1, leave = x - radius;
-      if (enter < width)
-        for (int c = 0; c < 3; ++c)
-          for (int k = 0; k < kChunks; ++k)
-            window[c][k] = hn::Add(window[c][k], counts(enter, c, k));
-      if (leave >= 0)
-        for (int c = 0; c < 3; ++c)
-          for (int k = 0; k < kChunks; ++k)
-            window[c][k] = hn::Sub(window[c][k], counts(leave, c, k));
-    }
+  std::vector<T> modes(3 * static_cast<std::size_t>(span));
+  for (int y = 0; y <= std::min(radius, height - 1); ++y) {
+    binsOf(y);
+    for (int c = 0; c < 3; ++c) update(c, planesOf(y), nullptr);
   }
+  for (int y = 0; y < height; ++y) {
+    const bool enters = y > 0 && y + radius < height, leaves = y > 0 && y - radius - 1 >= 0;
+    if (enters) binsOf(y + radius);
+    const T* entering = enters ? planesOf(y + radius) : nullptr;
+    const T* leaving = leaves ? planesOf(y - radius - 1) : nullptr;
+    for (int c = 0; c < 3; ++c) {
+      if (enters || leaves) update(c, entering, leaving);
+      const auto channel = [&](int bin) -> const T* { return countsOf(c, bin); };
+      const std::uint32_t* held = present.data() + static_cast<std::size_t>(c) * runs;
+      for (int run = 0; run < runs; ++run) {
+        // The windows of this run reach the runs within `radius` columns of it.
+        const int x = run * lanes;
+        std::uint32_t bins = 0;
+        for (int r = std::max(x - radius, 0) / lanes; r <= std::min(x + lanes - 1 + radius, span - 1) / lanes; ++r)
+          bins |= held[r];
+        const auto mode = radius == 2   ? ModesAt<2>(d, channel, x, radius, bins)
+                          : radius == 3 ? ModesAt<3>(d, channel, x, radius, bins)
+                                        : ModesAt<0>(d, channel, x, radius, bins);
+        hn::StoreU(mode, d, modes.data() + c * span + x);
+      }
+    }
+    BYTE* o = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    int x = 0;
+    if constexpr (sizeof(T) == 1) {
+      for (; x + lanes8 <= width; x += lanes8, o += 3 * lanes8)
+        hn::StoreInterleaved3(hn::LoadU(d8, modes.data() + x), hn::LoadU(d8, modes.data() + span + x),
+                              hn::LoadU(d8, modes.data() + 2 * span + x), d8, o);
+    }
+    for (; x < width; ++x, o += 3)
+      for (int c = 0; c < 3; ++c) o[c] = static_cast<BYTE>(modes[c * span + x]);
+  }
+}
+
+void OilPaint(BYTE* bits, int width, int height, int stride, int radius) {
+  // A window of at most 255 pixels counts in bytes.
+  if ((2 * radius + 1) * (2 * radius + 1) <= 255) OilPaintRows<std::uint8_t>(bits, width, height, stride, radius);
+  else OilPaintRows<std::uint16_t>(bits, width, height, stride, radius);
 }
 
 const char* ChosenTarget() { return hwy::TargetName(HWY_TARGET); }
@@ -853,8 +933,8 @@ void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bu
 int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int width) {
   return HWY_DYNAMIC_DISPATCH(KeepLightnessRow)(original, tabled, out, width);
 }
-void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius) {
-  HWY_DYNAMIC_DISPATCH(OilPaint)(bits, out, width, height, stride, radius);
+void OilPaint(BYTE* bits, int width, int height, int stride, int radius) {
+  HWY_DYNAMIC_DISPATCH(OilPaint)(bits, width, height, stride, radius);
 }
 const char* ChosenTarget() { return HWY_DYNAMIC_DISPATCH(ChosenTarget)(); }
 

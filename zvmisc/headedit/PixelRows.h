@@ -100,11 +100,11 @@ constexpr int kDistortSpare = 16;
 void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
                     const double* twoOverK, int* sx, int* sy);
 
-// Oil paint with step 1: out gets, per pixel and channel, 8 x the commonest of the 32
-// bins (value >> 3) over the (2 radius + 1)^2 window cut by the picture's edges, the
-// lowest bin on a tie. radius 0..22 (the counts then fit the bin keys).
+// Oil paint with step 1, in place: each pixel and channel becomes 8 x the commonest of
+// the 32 bins (value >> 3) over the (2 radius + 1)^2 window of the original picture cut
+// by its edges, the lowest bin on a tie. radius 0..22.
 constexpr int kOilPaintMaxRadius = 22;
-void OilPaint(const BYTE* bits, BYTE* out, int width, int height, int stride, int radius);
+void OilPaint(BYTE* bits, int width, int height, int stride, int radius);
 
 // The name of the instruction set the dispatch chose ("AVX3_DL", "EMU128", ...).
 const char* ChosenTarget();

@@ -775,7 +775,19 @@ TEST(BlendEquivalence, ValueFromColorMatchesThePerPixelColourModel) {
       if (x % 9 == 0) row[3 * x + 1] = 0;
     }
   }
-  const CxImage pictures[] = {AllPairs(false), mixed};
+  // Every hue the colour model makes: it depends only on which byte is largest and the
+  // differences, so the colours with a byte of 255 hold them all.
+  CxImage hues(256, 768, 24);
+  for (int y = 0; y < 768; ++y) {
+    BYTE* row = hues.GetBits(y);
+    for (int x = 0; x < 256; ++x) {
+      BYTE* p = row + 3 * x;
+      p[y / 256] = 255;
+      p[(y / 256 + 1) % 3] = static_cast<BYTE>(x);
+      p[(y / 256 + 2) % 3] = static_cast<BYTE>(y);
+    }
+  }
+  const CxImage pictures[] = {AllPairs(false), mixed, hues};
   const BYTE colours[][3] = {{142, 62, 0}, {0, 0, 0}, {255, 255, 255}, {9, 200, 77}};
   for (const CxImage& picture : pictures)
     for (const auto& colour : colours)

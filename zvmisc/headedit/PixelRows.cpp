@@ -505,22 +505,72 @@ void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weigh
   else BinomialShifted(taps, count, weights, shift, out, n);
 }
 
-int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
-  // Eight pixels (or the target's double lanes) at a time: one lane per pixel, floats for
-  // the colour model, doubles for the mix.
-  const hn::ScalableTag<double> dd;
-  const hn::Rebind<float, decltype(dd)> df;
-  const hn::Rebind<std::int32_t, decltype(dd)> di;
-  const hn::Rebind<std::uint8_t, decltype(dd)> d8;
-  const int lanes = static_cast<int>(hn::Lanes(dd));
-  const auto v = hn::Set(df, value), one = hn::Set(df, 1.0f), sixty = hn::Set(df, 60.0f);
-  const auto keep = hn::Set(dd, 1 - s), take = hn::Set(dd, s);
-  const auto zeroD = hn::Zero(dd), topD = hn::Set(dd, 255.0);
-  auto mix = [&](hn::Vec<decltype(d8)> p8, hn::Vec<decltype(df)> x) {
+// x / 60 for the hues of the colour model: x * (1 / 60) in double, rounded to float.
+template <class DF>
+hn::Vec<DF> OverSixty(DF df, hn::Vec<DF> x) {
+#if HWY_TARGET == HWY_SCALAR
+  const hn::Rebind<double, DF> dd;
+  return hn::DemoteTo(df, hn::Mul(hn::PromoteTo(dd, x), hn::Set(dd, 1.0 / 60.0)));
+#else
+  const hn::Half<DF> dfh;
+  const hn::Repartition<double, DF> dd;
+  const auto k = hn::Set(dd, 1.0 / 60.0);
+  const auto lo = hn::DemoteTo(dfh, hn::Mul(hn::PromoteTo(dd, hn::LowerHalf(dfh, x)), k));
+  const auto hi = hn::DemoteTo(dfh, hn::Mul(hn::PromoteTo(dd, hn::UpperHalf(dfh, x)), k));
+  return hn::Combine(df, hi, lo);
+#endif
+}
+
+// The blends' mix of picture bytes p with values x (floats, one lane per byte) in
+// double: trunc(p * keep + x * take), or x itself when whole, clamped to 0..255. `clamp`
+// false skips the clamp where the caller knows every result lies in 0..256 (truncation
+// then gives the same byte).
+template <class DF>
+struct MixInDouble {
+  using VF = hn::Vec<DF>;
+  using V8 = hn::Vec<hn::Rebind<std::uint8_t, DF>>;
+  double keep, take;
+  bool whole, clamp;
+
+#if HWY_TARGET == HWY_SCALAR
+  V8 operator()(V8 p8, VF x) const {
+    const hn::Rebind<double, DF> dd;
+    const hn::RebindToSigned<DF> di;
+    return hn::DemoteTo(hn::Rebind<std::uint8_t, DF>(), hn::DemoteTo(di, Half(dd, hn::PromoteTo(di, p8), x)));
+  }
+#else
+  // Each half of the lanes in double lanes.
+  V8 operator()(V8 p8, VF x) const {
+    const hn::RebindToSigned<DF> di;
+    const hn::Half<decltype(di)> dih;
+    const hn::Half<DF> dfh;
+    const hn::Repartition<double, DF> dd;
+    const auto p = hn::PromoteTo(di, p8);
+    const auto lo = hn::DemoteTo(dih, Half(dd, hn::LowerHalf(dih, p), hn::LowerHalf(dfh, x)));
+    const auto hi = hn::DemoteTo(dih, Half(dd, hn::UpperHalf(dih, p), hn::UpperHalf(dfh, x)));
+    return hn::DemoteTo(hn::Rebind<std::uint8_t, DF>(), hn::Combine(di, hi, lo));
+  }
+#endif
+
+  template <class DD, class VI, class VH>
+  hn::Vec<DD> Half(DD dd, VI p, VH x) const {
     const auto xd = hn::PromoteTo(dd, x);
-    const auto mixed = whole ? xd : hn::Add(hn::Mul(hn::PromoteTo(dd, hn::PromoteTo(di, p8)), keep), hn::Mul(xd, take));
-    return hn::DemoteTo(d8, hn::DemoteTo(di, hn::Min(hn::Max(mixed, zeroD), topD)));
-  };
+    auto mixed = whole ? xd : hn::Add(hn::Mul(hn::PromoteTo(dd, p), hn::Set(dd, keep)), hn::Mul(xd, hn::Set(dd, take)));
+    if (clamp) mixed = hn::Min(hn::Max(mixed, hn::Zero(dd)), hn::Set(dd, 255.0));
+    return mixed;
+  }
+};
+
+int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
+  // The target's float lanes at a time: one lane per pixel, floats for the colour model,
+  // doubles for the mix. With 0 <= s <= 1 every mix lies in 0..255 (both values do), so
+  // it needs no clamp.
+  const hn::ScalableTag<float> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  const hn::Rebind<std::uint8_t, decltype(df)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(df));
+  const auto v = hn::Set(df, value), one = hn::Set(df, 1.0f), sixty = hn::Set(df, 60.0f);
+  const MixInDouble<decltype(df)> mix{1 - s, s, whole, !(whole || (s >= 0 && s <= 1))};
   int x = 0;
   for (; x + lanes <= width; x += lanes) {
     BYTE* p = row + 3 * x;
@@ -542,15 +592,16 @@ int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
     hue = hn::IfThenZeroElse(hn::RebindMask(df, hn::Eq(mx, mn)), hue);
     hue = hn::Mul(hue, sixty);
     hue = hn::IfThenElse(hn::Lt(hue, hn::Zero(df)), hn::Add(hue, hn::Set(df, 360.0f)), hue);
-    // Back to R, G, B with the new value.
-    const auto hh = hn::Div(hue, sixty);
-    const auto fl = hn::Floor(hh);
-    const auto i = hn::ConvertTo(di, fl);
+    // Back to R, G, B with the new value. hue / 60 in single precision is the product
+    // with 1 / 60 in double rounded to single, for every hue this model makes (the
+    // products lie far from the midpoints between floats; the tests check every one).
+    const auto hh = OverSixty(df, hue);
+    const auto fl = hn::Floor(hh);  // the sector, a whole number
     const auto f = hn::Sub(hh, fl);
     const auto pv = hn::Mul(v, hn::Sub(one, sat));
     const auto qv = hn::Mul(v, hn::Sub(one, hn::Mul(sat, f)));
     const auto tv = hn::Mul(v, hn::Sub(one, hn::Mul(sat, hn::Sub(one, f))));
-    auto sector = [&](int k) { return hn::RebindMask(df, hn::Eq(i, hn::Set(di, k))); };
+    auto sector = [&](int k) { return hn::Eq(fl, hn::Set(df, static_cast<float>(k))); };
     const auto s0 = sector(0), s1 = sector(1), s2 = sector(2), s3 = sector(3), s4 = sector(4);
     // Sectors 0..4, then every other one.
     auto pick = [&](auto a0, auto a1, auto a2, auto a3, auto a4, auto other) {

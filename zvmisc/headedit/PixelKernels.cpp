@@ -551,8 +551,8 @@ void GaussianBlur(BYTE* bits, int width, int height, int stride, int size, doubl
   // the integer sum of the scaled weights over 2^shift, and truncating it is a shift.
   static const std::uint16_t kBinomial[4][7] = {{1}, {1, 2, 1}, {1, 4, 6, 4, 1}, {2, 7, 14, 18, 14, 7, 2}};
   static const int kBinomialShift[4] = {0, 2, 4, 6};
-  const std::uint16_t* wInt = kBinomial[size / 2];
-  const int shift = kBinomialShift[size / 2];
+  const std::uint16_t* wInt = binomial ? kBinomial[size / 2] : nullptr;
+  const int shift = binomial ? kBinomialShift[size / 2] : 0;
   // Where taps fall outside the picture the sum runs over the taps inside, in tap order,
   // and is divided by the weights used (their float sum in the same order). A tap outside
   // reads a zero instead and adds a product of zero, which leaves the sum exactly as it

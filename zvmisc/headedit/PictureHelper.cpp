@@ -301,18 +301,6 @@ ZV_VECTOR_CLONES void MixThroughMaskRow(BYTE* p, const BYTE* o, const BYTE* a, D
   }
 }
 
-// Alpha 0 and 255 need no branch: s * 0 / 255.0 + d * 1.0 is d and s * 255 / 255.0 +
-// d * 0.0 is s, exactly, in double.
-ZV_VECTOR_CLONES void BlendByAlphaRow(BYTE* d, const BYTE* s, const BYTE* a, LONG x0, LONG x1) {
-  for (LONG x = x0; x < x1; ++x) {
-    const int av = a[3 * x];
-    for (int c = 0; c < 3; ++c) {
-      const LONG i = 3 * x + c;
-      d[i] = ClampTrunc(s[i] * av / 255.0 + d[i] * (1 - av / 255.0));
-    }
-  }
-}
-
 }  // namespace
 
 int CPictureHelper::MixThroughMask(CxImage* picture, CxImage* overlay, CxImage* alpha) {
@@ -484,8 +472,13 @@ int CPictureHelper::BlendByAlpha(CxImage* destination, CxImage* source, CxImage*
   bounds->right = std::clamp<LONG>(bounds->right, 0, w);
   bounds->top = std::clamp<LONG>(bounds->top, 0, h);
   bounds->bottom = std::clamp<LONG>(bounds->bottom, 0, h);
+  if (bounds->right <= bounds->left) return 1;
+  // Alpha 0 and 255 need no branch: s * 0 / 255.0 + d * 1.0 is d and s * 255 / 255.0 +
+  // d * 0.0 is s, exactly, in double.
+  const std::ptrdiff_t at = 3 * static_cast<std::ptrdiff_t>(bounds->left);
   for (LONG y = bounds->top; y < bounds->bottom; ++y)
-    BlendByAlphaRow(destination->GetBits(y), source->GetBits(y), alpha->GetBits(y), bounds->left, bounds->right);
+    PixelRows::BlendByAlpha(destination->GetBits(y) + at, source->GetBits(y) + at, alpha->GetBits(y) + at,
+                            static_cast<int>(bounds->right - bounds->left));
   return 1;
 }
 

@@ -377,61 +377,58 @@ ZV_VECTOR_CLONES void SubtractBytes(T* a, const BYTE* b, int n) {
   for (int i = 0; i < n; ++i) a[i] = static_cast<T>(a[i] - b[i]);
 }
 
+// out[i] = floor(sum[i] / count) by the reciprocal of each byte's count (counts up to
+// kExactBoxCount).
+template <class T>
+ZV_VECTOR_CLONES void DivideEach(const T* sum, BYTE* out, int n, const std::uint32_t* reciprocals) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<BYTE>((static_cast<std::uint32_t>(sum[i]) * reciprocals[i]) >> 24);
+}
+
 // The row pass of the box blur for one row: out[3 * (x - x0) + c] is the average of the
 // pixels of [x - radius, x + radius] inside the row, for x in [x0, x1). `level`
 // and `spare` (swapped) and `sum` are work rows of at least 3 * (x1 - x0 + 2 * radius)
-// entries.
+// entries. The window sums run over a copy of the row with zeros outside it, which add
+// nothing, so the pixels near the ends, whose windows the row's ends cut, take the same
+// sums as the rest and are divided by the number of pixels inside: counts[x - x0] (or
+// reciprocals[3 (x - x0) + c] of them, where every count is at most kExactBoxCount).
 template <class T>
-void BoxRow(const BYTE* s, BYTE* out, int width, int radius, int x0, int x1, T* level, T* spare, T* sum) {
+void BoxRow(const BYTE* s, BYTE* out, int width, int radius, int x0, int x1, T* level, T* spare, T* sum,
+            const int* counts, const std::uint32_t* reciprocals) {
   const int size = 2 * radius + 1;
-  // Pixels whose whole window lies in the row.
-  const int i0 = std::max(x0, radius), i1 = std::min(x1, width - radius);
-  if (i1 > i0) {
-    // Window sums by doubling: level holds sums of 2^b consecutive pixels; the set bits
-    // of size pick the levels that make up the window, left to right.
-    const int n = 3 * (i1 - i0);
-    int valid = n + 3 * (size - 1);  // entries of level that are whole sums
-    WidenRow(s + 3 * (i0 - radius), level, valid);
-    std::fill(sum, sum + n, T(0));
-    int offset = 0;
-    for (int span = 1; span <= size; span *= 2) {
-      if (size & span) {
-        AddRow(sum, level + 3 * offset, n);
-        offset += span;
-      }
-      if (2 * span > size) break;
-      valid -= 3 * span;
-      NextLevel(spare, level, 3 * span, valid);
-      std::swap(level, spare);
+  const int n = 3 * (x1 - x0);
+  int valid = n + 3 * (size - 1);  // entries of level that are whole sums
+  // Pixels x0 - radius .. x1 + radius - 1, zero outside the row.
+  const int from = std::max(x0 - radius, 0), to = std::min(x1 + radius, width);
+  const int before = 3 * (from - (x0 - radius)), inside = 3 * (to - from);
+  std::fill(level, level + before, T(0));
+  WidenRow(s + 3 * from, level + before, inside);
+  std::fill(level + before + inside, level + valid, T(0));
+  // Window sums by doubling: level holds sums of 2^b consecutive pixels; the set bits of
+  // size pick the levels that make up the window, left to right.
+  std::fill(sum, sum + n, T(0));
+  int offset = 0;
+  for (int span = 1; span <= size; span *= 2) {
+    if (size & span) {
+      AddRow(sum, level + 3 * offset, n);
+      offset += span;
     }
-    DivideRow(sum, out + 3 * (i0 - x0), n, size);
+    if (2 * span > size) break;
+    valid -= 3 * span;
+    NextLevel(spare, level, 3 * span, valid);
+    std::swap(level, spare);
   }
-  // Pixels near the ends, whose windows are cut by the row's ends: a running sum over
-  // each end's run of pixels.
+  // Pixels whose whole window lies in the row, then the ends.
+  const int i0 = std::clamp(radius, x0, x1), i1 = std::clamp(width - radius, i0, x1);
+  DivideRow(sum + 3 * (i0 - x0), out + 3 * (i0 - x0), 3 * (i1 - i0), size);
   auto ends = [&](int a, int b) {
-    if (a >= b) return;
-    int lo = std::max(a - radius, 0), hi = std::min(a + radius, width - 1);
-    std::uint32_t total[3] = {0, 0, 0};
-    for (int k = lo; k <= hi; ++k)
-      for (int c = 0; c < 3; ++c) total[c] += s[3 * k + c];
-    for (int x = a; x < b; ++x) {
-      for (int c = 0; c < 3; ++c) out[3 * (x - x0) + c] = BoxAverage(total[c], hi - lo + 1);
-      if (x - radius >= 0) {
-        for (int c = 0; c < 3; ++c) total[c] -= s[3 * lo + c];
-        ++lo;
-      }
-      if (x + 1 + radius <= width - 1) {
-        ++hi;
-        for (int c = 0; c < 3; ++c) total[c] += s[3 * hi + c];
-      }
+    if (reciprocals) {
+      DivideEach(sum + 3 * (a - x0), out + 3 * (a - x0), 3 * (b - a), reciprocals + 3 * (a - x0));
+      return;
     }
+    for (int i = 3 * (a - x0); i < 3 * (b - x0); ++i) out[i] = BoxAverage(sum[i], counts[i / 3]);
   };
-  if (i1 > i0) {
-    ends(x0, i0);
-    ends(std::max(x0, i1), x1);
-  } else {
-    ends(x0, x1);
-  }
+  ends(x0, i0);
+  ends(i1, x1);
 }
 
 template <class T>
@@ -448,6 +445,14 @@ void BoxBlurRows(BYTE* bits, int width, int height, int stride, int radius, int 
   std::vector<BYTE> ring(static_cast<std::size_t>(ringRows) * n);
   const std::size_t work = 3 * (static_cast<std::size_t>(right - left) + 2 * static_cast<std::size_t>(radius));
   std::vector<T> level(work), spare(work), rowSum(work), colSum(n, T(0));
+  // Each pixel's count of window pixels inside its row (the same for every row).
+  std::vector<int> counts(right - left);
+  for (int x = left; x < right; ++x) counts[x - left] = std::min(x + radius, width - 1) - std::max(x - radius, 0) + 1;
+  std::vector<std::uint32_t> reciprocals;
+  if (2 * radius + 1 <= kExactBoxCount) {
+    reciprocals.resize(3 * counts.size());
+    for (std::size_t i = 0; i < reciprocals.size(); ++i) reciprocals[i] = kBoxReciprocals.m[counts[i / 3]];
+  }
   auto rowOf = [&](int y) -> BYTE* { return bits + static_cast<std::ptrdiff_t>(y) * stride; };
   auto ringOf = [&](int y) -> BYTE* { return ring.data() + static_cast<std::size_t>((y - top) % ringRows) * n; };
   // The row the column pass reads for buffer row y (computing it on first use).
@@ -456,7 +461,7 @@ void BoxBlurRows(BYTE* bits, int width, int height, int stride, int radius, int 
     if (y < top || y >= bottom) return rowOf(y) + 3 * left;
     while (computed <= y) {
       BoxRow(rowOf(computed), ringOf(computed), width, radius, left, right, level.data(), spare.data(),
-             rowSum.data());
+             rowSum.data(), counts.data(), reciprocals.empty() ? nullptr : reciprocals.data());
       ++computed;
     }
     return ringOf(y);
@@ -811,7 +816,7 @@ namespace {
 // Both distortions. The zero-offset rule: the distance d and the factor k come from the
 // true offsets; a zero dx (or dy) is then replaced by 1 in that axis's source formula, so
 // the centre row and column sample one pixel off the centre instead of the centre itself.
-// The source coordinates are computed a row at a time in vector lanes.
+// The source pixels are found and copied a row at a time in vector lanes.
 int Distort(CxImage* picture, const CxImage* source, bool bulge) {
   if (!Valid24(picture) || !Valid24(source) || source->GetWidth() != picture->GetWidth() ||
       source->GetHeight() != picture->GetHeight() || source == picture)
@@ -819,28 +824,26 @@ int Distort(CxImage* picture, const CxImage* source, bool bulge) {
   const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
   const int R = std::max(w, h) / 2, cx = w / 2, cy = h / 2;
   if (R == 0) return 1;
-  std::vector<int> sx(static_cast<std::size_t>(w) + PixelRows::kDistortSpare);
-  std::vector<int> sy(sx.size());
-  // Rows cy - t and cy + t share their factors.
+  // Rows cy - t and cy + t share their factors; only the pixels inside the circle, |dx|
+  // up to reach (the largest with dx^2 + t^2 <= R^2), move. Each row's factors are laid
+  // out per pixel from those per |dx|.
   const int count = std::max(cx, w - 1 - cx) + 1;
   std::vector<double> k(count), twoOverK(count);
+  std::vector<double> rowK(static_cast<std::size_t>(w) + PixelRows::kDistortSpare, 1.0), rowTwoOverK(rowK);
   const BYTE* from = source->GetBits(0);
   const std::ptrdiff_t stride = source->GetEffWidth();
-  auto row = [&](int y) {
-    PixelRows::DistortSources(y, w, h, cx, cy, R, bulge, k.data(), twoOverK.data(), sx.data(), sy.data());
-    BYTE* d = picture->GetBits(y);
-    for (int x = 0; x < w; ++x) {
-      if (sx[x] < 0) continue;
-      const BYTE* s = from + sy[x] * stride + 3 * sx[x];
-      d[3 * x] = s[0];
-      d[3 * x + 1] = s[1];
-      d[3 * x + 2] = s[2];
+  for (int t = 0; t <= std::min(std::max(cy, h - 1 - cy), R); ++t) {
+    // The square root of a whole number below 2^52, truncated, is its integer root.
+    const int reach = static_cast<int>(std::sqrt(static_cast<double>(R * R - t * t)));
+    const int x0 = std::max(cx - reach, 0), x1 = std::min(cx + reach + 1, w);
+    PixelRows::DistortFactors(t, std::min(count, reach + 1), R, k.data(), twoOverK.data());
+    for (int x = x0; x < x1; ++x) {
+      rowK[x - x0] = k[std::abs(x - cx)];
+      rowTwoOverK[x - x0] = twoOverK[std::abs(x - cx)];
     }
-  };
-  for (int t = 0; t <= std::max(cy, h - 1 - cy); ++t) {
-    PixelRows::DistortFactors(t, count, R, k.data(), twoOverK.data());
-    if (cy - t >= 0) row(cy - t);
-    if (t > 0 && cy + t < h) row(cy + t);
+    PixelRows::DistortRows(t, x0, x1, w, h, cx, cy, R, bulge, rowK.data(), rowTwoOverK.data(), from, stride,
+                           cy - t >= 0 ? picture->GetBits(cy - t) : nullptr,
+                           t > 0 && cy + t < h ? picture->GetBits(cy + t) : nullptr);
   }
   return 1;
 }

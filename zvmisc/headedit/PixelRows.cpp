@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -277,10 +278,17 @@ void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables,
   HWY_ALIGN std::int32_t offsets[3 * HWY_MAX_BYTES / 4];
   for (int j = 0; j < 3 * lanes; ++j) offsets[j] = (j % 3) << 16;
   HWY_ALIGN BYTE reds[3 * HWY_MAX_BYTES / 4];
+  // With 16 lanes the R bytes the k-th vector needs lie in the 16 mask bytes from
+  // 3 floor(16 k / 3) + 2 on, so one byte shuffle of those spreads them.
+  constexpr bool kShuffleReds = hn::MaxLanes(d32) == 16;
+  static constexpr int kRedsFrom[3] = {2, 17, 32};
+  HWY_ALIGN BYTE spread[3][16];
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 16; ++j) spread[k][j] = static_cast<BYTE>(3 * ((16 * k + j) / 3) + 2 - kRedsFrom[k]);
   int x = 0;
   for (; x + lanes <= width; x += lanes) {
     const BYTE* mask = m + 3 * x;
-    if (maskRedOnly) {
+    if (maskRedOnly && !kShuffleReds) {
       hn::Vec<decltype(d8)> mb, mg, mr;
       hn::LoadInterleaved3(d8, mask, mb, mg, mr);
       hn::StoreInterleaved3(mr, mr, mr, d8, reds);
@@ -288,8 +296,11 @@ void LookupPairsByChannel(BYTE* p, const BYTE* m, int width, const BYTE* tables,
     }
     for (int k = 0; k < 3; ++k) {
       BYTE* pk = p + 3 * x + k * lanes;
+      auto maskBytes = hn::LoadU(d8, mask + k * lanes);
+      if (maskRedOnly && kShuffleReds)
+        maskBytes = hn::TableLookupBytes(hn::LoadU(d8, mask + kRedsFrom[k]), hn::Load(d8, spread[k]));
       const auto index = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::PromoteTo(d32, hn::LoadU(d8, pk))),
-                                       hn::PromoteTo(d32, hn::LoadU(d8, mask + k * lanes))),
+                                       hn::PromoteTo(d32, maskBytes)),
                                 hn::Load(d32, offsets + k * lanes));
       hn::StoreU(GatherBytes(d32, tables, index), d8, pk);
     }
@@ -315,6 +326,21 @@ void LookupPairsGrey(BYTE* p, const BYTE* m, int width, const BYTE* table) {
     hn::StoreInterleaved3(out, out, out, d8, p + 3 * x);
   }
   for (BYTE* q = p + 3 * x; x < width; ++x, q += 3) q[0] = q[1] = q[2] = table[(q[0] << 8) | m[3 * x]];
+}
+
+// Outputs [start, n): at(i) for the vector of `lanes` outputs from i, the last one
+// overlapping the one before it (outputs that never alias their inputs are written twice
+// the same), or tail(i) for each output when n is shorter than a vector.
+template <class At, class Tail>
+void OverlappingVectors(std::size_t start, std::size_t n, std::size_t lanes, const At& at, const Tail& tail) {
+  std::size_t i = start;
+  for (; i + lanes <= n; i += lanes) at(i);
+  if (i == n) return;
+  if (n >= lanes) {
+    at(n - lanes);
+    return;
+  }
+  for (; i < n; ++i) tail(i);
 }
 
 // The weighted sum of the taps at i, tap 0 first: each product rounded to single
@@ -355,18 +381,14 @@ void WeightedTapsTo(const float* const* taps, int count, const float* weights, s
     }
     for (int c = 0; c < kChains; ++c) finish(sums[c], i + c * lanes);
   }
-  for (; i + lanes <= n; i += lanes) finish(TapSum(df, taps, count, weights, i), i);
-  if (i == n) return;
-  if (n >= lanes) {
-    finish(TapSum(df, taps, count, weights, n - lanes), n - lanes);
-    return;
-  }
-  for (; i < n; ++i) {
-    float sum = weights[0] * taps[0][i];
-    for (int k = 1; k < count; ++k) sum += weights[k] * taps[k][i];
-    if (divisors) sum /= divisors[i];
-    store(sum < 0.0f ? 0.0f : sum > 255.0f ? 255.0f : sum, i);
-  }
+  OverlappingVectors(
+      i, n, lanes, [&](std::size_t at) { finish(TapSum(df, taps, count, weights, at), at); },
+      [&](std::size_t at) {
+        float sum = weights[0] * taps[0][at];
+        for (int k = 1; k < count; ++k) sum += weights[k] * taps[k][at];
+        if (divisors) sum /= divisors[at];
+        store(sum < 0.0f ? 0.0f : sum > 255.0f ? 255.0f : sum, at);
+      });
 }
 
 void WeightedTaps(const float* const* taps, int count, const float* weights, BYTE* out, std::size_t n,
@@ -443,8 +465,7 @@ void BytesToFloats(const BYTE* in, float* out, std::size_t n) {
   for (; i < n; ++i) out[i] = in[i];
 }
 
-// Binomial sums in 16-bit lanes (below 2^14), shifted; the last vector of a run may
-// overlap the one before it (outputs never alias the taps).
+// Binomial sums in 16-bit lanes (below 2^14), shifted.
 void BinomialShifted(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
                      std::size_t n) {
   const hn::ScalableTag<std::uint16_t> d16;
@@ -457,18 +478,11 @@ void BinomialShifted(const BYTE* const* taps, int count, const std::uint16_t* we
     hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d16)>(), hn::ShiftRightSame(sum, shift))), d8,
                out + i);
   };
-  std::size_t i = 0;
-  for (; i + lanes <= n; i += lanes) at(i);
-  if (i == n) return;
-  if (n >= lanes) {
-    at(n - lanes);
-    return;
-  }
-  for (; i < n; ++i) {
+  OverlappingVectors(0, n, lanes, at, [&](std::size_t i) {
     unsigned sum = 0;
     for (int k = 0; k < count; ++k) sum += weights[k] * taps[k][i];
     out[i] = static_cast<BYTE>(sum >> shift);
-  }
+  });
 }
 
 // The same sums times reciprocals[i], shifted right by 24 (the ends of a pass), in
@@ -485,18 +499,11 @@ void BinomialScaled(const BYTE* const* taps, int count, const std::uint16_t* wei
     const auto q = hn::ShiftRight<24>(hn::Mul(sum, hn::LoadU(d32, reciprocals + i)));
     hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::RebindToSigned<decltype(d32)>(), q)), d8, out + i);
   };
-  std::size_t i = 0;
-  for (; i + lanes <= n; i += lanes) at(i);
-  if (i == n) return;
-  if (n >= lanes) {
-    at(n - lanes);
-    return;
-  }
-  for (; i < n; ++i) {
+  OverlappingVectors(0, n, lanes, at, [&](std::size_t i) {
     std::uint32_t sum = 0;
     for (int k = 0; k < count; ++k) sum += weights[k] * taps[k][i];
     out[i] = static_cast<BYTE>((sum * reciprocals[i]) >> 24);
-  }
+  });
 }
 
 void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weights, int shift, BYTE* out,
@@ -618,6 +625,38 @@ int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
   return x;
 }
 
+void BlendByAlpha(BYTE* dst, const BYTE* src, const BYTE* alpha, int width) {
+  // The double lanes at a time, one pixel per lane; s * a is exact in 32 bits.
+  const hn::ScalableTag<double> dd;
+  const hn::Rebind<std::int32_t, decltype(dd)> di;
+  const hn::Rebind<std::uint8_t, decltype(dd)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(dd));
+  const auto k255 = hn::Set(dd, 255.0), one = hn::Set(dd, 1.0), zero = hn::Zero(dd);
+  int x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    hn::Vec<decltype(d8)> db, dg, dr, sb, sg, sr, ab, ag, ar;
+    hn::LoadInterleaved3(d8, dst + 3 * x, db, dg, dr);
+    hn::LoadInterleaved3(d8, src + 3 * x, sb, sg, sr);
+    hn::LoadInterleaved3(d8, alpha + 3 * x, ab, ag, ar);
+    const auto a = hn::PromoteTo(di, ab);
+    const auto keep = hn::Sub(one, hn::Div(hn::PromoteTo(dd, a), k255));
+    auto mix = [&](hn::Vec<decltype(d8)> d, hn::Vec<decltype(d8)> s) {
+      const auto taken = hn::Div(hn::PromoteTo(dd, hn::Mul(hn::PromoteTo(di, s), a)), k255);
+      const auto sum = hn::Add(taken, hn::Mul(hn::PromoteTo(dd, hn::PromoteTo(di, d)), keep));
+      return hn::DemoteTo(d8, hn::DemoteTo(di, hn::Min(hn::Max(sum, zero), k255)));
+    };
+    hn::StoreInterleaved3(mix(db, sb), mix(dg, sg), mix(dr, sr), d8, dst + 3 * x);
+  }
+  for (; x < width; ++x) {
+    const int a = alpha[3 * x];
+    for (int c = 0; c < 3; ++c) {
+      BYTE& d = dst[3 * x + c];
+      const double v = src[3 * x + c] * a / 255.0 + d * (1 - a / 255.0);
+      d = static_cast<BYTE>(v < 0.0 ? 0.0 : v > 255.0 ? 255.0 : v);
+    }
+  }
+}
+
 void DistortFactors(int dy, int count, int R, double* k, double* twoOverK) {
   const hn::ScalableTag<double> dd;
   const hn::Rebind<std::int32_t, decltype(dd)> di;
@@ -641,39 +680,57 @@ void DistortFactors(int dy, int count, int R, double* k, double* twoOverK) {
   }
 }
 
-void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
-                    const double* twoOverK, int* sx, int* sy) {
+void DistortRows(int t, int x0, int x1, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
+                 const double* twoOverK, const BYTE* from, std::ptrdiff_t stride, BYTE* above, BYTE* below) {
   const hn::ScalableTag<double> dd;
   const hn::Rebind<std::int32_t, decltype(dd)> di;
-  const hn::Rebind<std::int64_t, decltype(dd)> di64;
   const int lanes = static_cast<int>(hn::Lanes(dd));
   HWY_ALIGN std::int32_t first[HWY_MAX_BYTES / 8];
   for (int i = 0; i < lanes; ++i) first[i] = i;
   const auto iota = hn::Load(di, first);
-  const int dyInt = y - cy;
-  const auto dy2 = hn::Set(di, dyInt * dyInt), r2 = hn::Set(di, R * R);
+  const auto dy2 = hn::Set(di, t * t), r2 = hn::Set(di, R * R);
   const auto half = hn::Set(dd, 0.5);
-  const auto dys = hn::Set(dd, dyInt == 0 ? 1 : dyInt);
-  const auto none = hn::Set(di, -1), wide = hn::Set(di, width), tall = hn::Set(di, height);
-  const double* factors = bulge ? k : twoOverK;
-  for (int x = 0; x < width; x += lanes) {
+  // dy of the row above and the row below, 1 in the formula for the centre row.
+  const auto dyAbove = hn::Set(dd, t == 0 ? 1 : -t), dyBelow = hn::Set(dd, t == 0 ? 1 : t);
+  const auto none = hn::Set(di, -1), wide = hn::Set(di, width), tall = hn::Set(di, height), end = hn::Set(di, x1);
+  const auto three = hn::Set(di, 3), pitch = hn::Set(di, static_cast<std::int32_t>(stride));
+  const auto centreX = hn::Set(di, cx), centreY = hn::Set(di, cy);
+  constexpr std::int32_t kKeep = std::numeric_limits<std::int32_t>::min();
+  const auto keep = hn::Set(di, kKeep);
+  const BYTE* centre = from + cy * stride;
+  // Pixels [x, x + lanes) of both rows, written at out of each; lanes from x1 on are left
+  // alone.
+  auto run = [&](int x, BYTE* outAbove, BYTE* outBelow) {
     const auto xs = hn::Add(iota, hn::Set(di, x));
-    const auto dxInt = hn::Sub(xs, hn::Set(di, cx));
+    const auto dxInt = hn::Sub(xs, centreX);
+    const auto inRow = hn::Lt(xs, end);
     const auto inside = hn::Not(hn::Gt(hn::Add(hn::Mul(dxInt, dxInt), dy2), r2));
-    // Lanes past the row read the factor of |dx| 0; they are never stored as sources.
-    const auto at = hn::PromoteTo(di64, hn::IfThenElseZero(hn::Lt(xs, wide), hn::Abs(dxInt)));
-    const auto kx = hn::GatherIndex(dd, k, at);
+    // The factors of the run's pixels (lanes past x1 read spare entries and keep their
+    // value). Both rows share them and so their source column.
+    const auto kx = hn::LoadU(dd, k + (x - x0));
     const auto dxs = hn::PromoteTo(dd, hn::IfThenElse(hn::Eq(dxInt, hn::Zero(di)), hn::Set(di, 1), dxInt));
     const auto fx = bulge ? hn::Add(hn::Mul(hn::Mul(dxs, kx), half), half)
-                          : hn::Add(hn::Mul(hn::GatherIndex(dd, factors, at), dxs), half);
-    const auto fy = hn::Add(hn::Mul(hn::Mul(kx, dys), half), half);
-    const auto px = hn::Add(hn::DemoteTo(di, fx), hn::Set(di, cx));
-    const auto py = hn::Add(hn::DemoteTo(di, fy), hn::Set(di, cy));
-    const auto inPicture = hn::And(hn::And(hn::Lt(xs, wide), hn::And(hn::Gt(px, none), hn::Lt(px, wide))),
-                                   hn::And(hn::Gt(py, none), hn::Lt(py, tall)));
-    hn::StoreU(hn::IfThenElse(hn::And(inside, inPicture), px, none), di, sx + x);
-    hn::StoreU(py, di, sy + x);
-  }
+                          : hn::Add(hn::Mul(hn::LoadU(dd, twoOverK + (x - x0)), dxs), half);
+    const auto px = hn::Add(hn::DemoteTo(di, fx), centreX);
+    const auto column = hn::And(hn::And(inRow, inside), hn::And(hn::Gt(px, none), hn::Lt(px, wide)));
+    auto one = [&](hn::Vec<decltype(dd)> dys, BYTE* out) {
+      const auto fy = hn::Add(hn::Mul(hn::Mul(kx, dys), half), half);
+      const auto py = hn::Add(hn::DemoteTo(di, fy), centreY);
+      const auto take = hn::And(column, hn::And(hn::Gt(py, none), hn::Lt(py, tall)));
+      // The source pixel's offset from the centre row, which fits 32 bits (sides up to
+      // 32768), or kKeep; the bytes are copied one pixel at a time, which streams a large
+      // source better than a gather of its scattered pixels does.
+      HWY_ALIGN std::int32_t offsets[HWY_MAX_BYTES / 8];
+      hn::Store(hn::IfThenElse(take, hn::Add(hn::Mul(hn::Sub(py, centreY), pitch), hn::Mul(px, three)), keep), di,
+                offsets);
+      for (int j = 0; j < lanes; ++j)
+        if (offsets[j] != kKeep) std::memcpy(out + 3 * j, centre + offsets[j], 3);
+    };
+    if (outAbove) one(dyAbove, outAbove);
+    if (outBelow) one(dyBelow, outBelow);
+  };
+  // Lanes past x1 keep their value: nothing past the run is written.
+  for (int x = x0; x < x1; x += lanes) run(x, above ? above + 3 * x : nullptr, below ? below + 3 * x : nullptr);
 }
 
 int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int width) {
@@ -926,8 +983,9 @@ HWY_EXPORT(WeightedTapRows);
 HWY_EXPORT(BytesToFloats);
 HWY_EXPORT(BinomialTaps);
 HWY_EXPORT(ValueFromColorRow);
+HWY_EXPORT(BlendByAlpha);
 HWY_EXPORT(DistortFactors);
-HWY_EXPORT(DistortSources);
+HWY_EXPORT(DistortRows);
 HWY_EXPORT(KeepLightnessRow);
 HWY_EXPORT(OilPaint);
 HWY_EXPORT(ChosenTarget);
@@ -977,9 +1035,12 @@ int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole) {
 void DistortFactors(int dy, int count, int R, double* k, double* twoOverK) {
   HWY_DYNAMIC_DISPATCH(DistortFactors)(dy, count, R, k, twoOverK);
 }
-void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
-                    const double* twoOverK, int* sx, int* sy) {
-  HWY_DYNAMIC_DISPATCH(DistortSources)(y, width, height, cx, cy, R, bulge, k, twoOverK, sx, sy);
+void DistortRows(int t, int x0, int x1, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
+                 const double* twoOverK, const BYTE* from, std::ptrdiff_t stride, BYTE* above, BYTE* below) {
+  HWY_DYNAMIC_DISPATCH(DistortRows)(t, x0, x1, width, height, cx, cy, R, bulge, k, twoOverK, from, stride, above, below);
+}
+void BlendByAlpha(BYTE* dst, const BYTE* src, const BYTE* alpha, int width) {
+  HWY_DYNAMIC_DISPATCH(BlendByAlpha)(dst, src, alpha, width);
 }
 int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int width) {
   return HWY_DYNAMIC_DISPATCH(KeepLightnessRow)(original, tabled, out, width);

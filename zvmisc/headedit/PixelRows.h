@@ -76,6 +76,11 @@ void BinomialTaps(const BYTE* const* taps, int count, const std::uint16_t* weigh
 // trunc(p * (1 - s) + x * s) in double; clamped to 0..255.
 int ValueFromColorRow(BYTE* row, int width, float value, double s, bool whole);
 
+// The alpha mix of the blur brush over width pixels: each byte d of dst becomes
+// trunc(s * a / 255.0 + d * (1 - a / 255.0)) in double, clamped to 0..255, with s the
+// byte of src at its offset and a the B byte of the alpha pixel.
+void BlendByAlpha(BYTE* dst, const BYTE* src, const BYTE* alpha, int width);
+
 // Saturation times 1484 / 1024 around the grey over width pixels: grey = (R * 19595 + G *
 // 38470 + B * 7471) >> 16, each byte c becomes clamp(((c - grey) * 1484 + grey * 1024) >>
 // 10) (an arithmetic shift).
@@ -91,14 +96,17 @@ int KeepLightnessRow(const BYTE* original, const BYTE* tabled, BYTE* out, int wi
 // k = (sqrt(dx^2 + dy^2) + R) / R depends on |dx| and |dy| only: DistortFactors fills k[a]
 // and twoOverK[a] = 2 / k[a] for |dx| = a in [0, count) and one |dy|, in double.
 void DistortFactors(int dy, int count, int R, double* k, double* twoOverK);
-// The source pixels of one row, from the factors of its |dy|: sx[x], sy[x] for x in
-// [0, width), or sx[x] = -1 where the pixel keeps its value (outside the circle, or a
-// source outside the picture). Bulge: sx = trunc(dx k 0.5 + 0.5) + cx; squeeze: sx =
-// trunc(2 / k dx + 0.5) + cx; both sy = trunc(k dy 0.5 + 0.5) + cy, a zero dx or dy
-// counting as 1 in its formula. sx and sy hold width + kDistortSpare entries.
+// Rows cy - t (above) and cy + t (below) of a distortion over pixels [x0, x1), from the
+// factors of their |dy| = t per pixel (k[x - x0] and twoOverK[x - x0], holding x1 - x0 +
+// kDistortSpare entries): each pixel takes the source pixel (sx, sy) of `from` (rows
+// `stride` bytes apart) into its row, or keeps its value outside the circle (dx^2 + t^2 >
+// R^2) or where the source lies outside the picture. Bulge: sx = trunc(dx k 0.5 + 0.5) +
+// cx; squeeze: sx = trunc(2 / k dx + 0.5) + cx; both sy = trunc(k dy 0.5 + 0.5) + cy, a
+// zero dx or dy counting as 1 in its formula. A null row is skipped (outside the picture,
+// or below at t = 0). `from` holds height rows and is neither row's picture.
 constexpr int kDistortSpare = 16;
-void DistortSources(int y, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
-                    const double* twoOverK, int* sx, int* sy);
+void DistortRows(int t, int x0, int x1, int width, int height, int cx, int cy, int R, bool bulge, const double* k,
+                 const double* twoOverK, const BYTE* from, std::ptrdiff_t stride, BYTE* above, BYTE* below);
 
 // Oil paint with step 1, in place: each pixel and channel becomes 8 x the commonest of
 // the 32 bins (value >> 3) over the (2 radius + 1)^2 window of the original picture cut

@@ -137,4 +137,26 @@ void ShowExtensionsWhenAttached(HostWorld& world, std::vector<std::u16string> id
   });
 }
 
+ComPtr<IContactNodeHost> RouteRecentNode(IPageExt* page, IUnknown* list, DWORD uin) {
+  ComPtr<IUnknown> handler;
+  if (!page || FAILED(page->QueryHandler(IID_OF(IDataRouteFilter), 0, 0, handler.ReleaseAndGetAddressOf()))) return {};
+  ComPtr<IDataRouteFilter> route = QueryAs<IDataRouteFilter>(handler.Get());
+  ComPtr<IRZData> data = NewBag(), context = NewBag();
+  if (!route || !data || !context) return {};
+  data->SetDWord(u"dwUin", uin);
+  data->SetUnknown(u"pMainListLayOut", list);
+  route->FilterRouteData(u"RecentPageContactNodeRoute", data.Get(), context.Get());
+  ComPtr<IUnknown> node;
+  context->GetUnknown(u"pModeNode", node.ReleaseAndGetAddressOf());
+  return QueryAs<IContactNodeHost>(node.Get());
+}
+
+void KeepMadeMenus(HostWorld& world, ComPtr<ILWPopupMenu>* last) {
+  world.RegisterHostClass(IID_OF(ILWPopupMenu), [last](REFIID iid, void** out) {
+    const HRESULT hr = Util::LW::CreateObject(IID_OF(ILWPopupMenu), iid, out);
+    if (SUCCEEDED(hr)) *last = QueryAs<ILWPopupMenu>(static_cast<IUnknown*>(*out));
+    return hr;
+  });
+}
+
 }  // namespace host

@@ -13,6 +13,8 @@
 #include "com/Com.h"
 #include "ejbase/ChatFrameLogic.h"
 #include "ejbase/MsgRoute.h"
+#include "ejbase/RecentContacts.h"
+#include "lw/LW.h"
 #include "host/HostWorld.h"
 #include "trellis/ExtPoint.h"
 #include "trellis/RZData.h"
@@ -83,5 +85,13 @@ OpenedChat OpenChat(HostWorld& world, DWORD peer, IRZData* peerData);
 // first part; the hidden ones are appended to *hidden, which must outlive the world's
 // fakes.
 void ShowExtensionsWhenAttached(HostWorld& world, std::vector<std::u16string> ids, std::vector<std::u16string>* hidden);
+
+// ---- the recent-contacts list
+// The host's node route of the recent page for uin into list, through the page
+// extension's route filter; the node the extension handed back ("pModeNode"), or null.
+ComPtr<IContactNodeHost> RouteRecentNode(IPageExt* page, IUnknown* list, DWORD uin);
+// From now on every pop-up menu the world makes (the UI framework's) is also kept in
+// *last, replacing the one before; last must outlive the world's host classes.
+void KeepMadeMenus(HostWorld& world, ComPtr<ILWPopupMenu>* last);
 
 }  // namespace host

@@ -15,6 +15,7 @@
 #include "trellis/RZData.h"
 #include "trellis/Trellis.h"
 #include "trellis/standin/TrellisStandin.h"
+#include "win32/standin/Win32Standin.h"
 #include "zelvo/standin/ZVChatExtrasStandin.h"
 #include "zelvo/standin/ZVUserInfoStandin.h"
 #include "zelvo/standin/ZelvoStandin.h"
@@ -42,6 +43,8 @@ constexpr ClassIdAlias kModuleClassIds[] = {
     {MakeGuid("12192738-2F39-4F4D-A1C0-2A512F26E157"), MakeGuid("4BDEF6C8-F2AC-4EF4-8D6B-5176813BD921")},
     // the settings window (IRZZelvoSettingWndHost)
     {MakeGuid("F7832224-70E8-40BC-ACB3-21A7D359B1DA"), MakeGuid("65C18AA0-86BC-4E62-9D4C-C706D8B9AE5D")},
+    // the recent list's contact node
+    {MakeGuid("B145A72A-D18A-4314-8A1A-CB942FC08039"), MakeGuid("0C6ECC22-6A12-46B0-A0DE-884E32F1FB45")},
 };
 
 // Objects of the UI framework that the plug-in core makes for plug-ins by their class
@@ -331,6 +334,7 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
   CoreAidStandin::Reset();
   LWStandin::Reset();
   TrellisStandin::Reset();
+  Win32Standin::Reset();
 
   for (const auto& alias : kModuleClassIds) st.classIds[alias.id] = alias.clsid;
   st.hostClasses[kRZDataClass] = [](REFIID iid, void** out) {
@@ -519,6 +523,7 @@ void HostWorld::Shutdown() {
   CoreAidStandin::Reset();
   LWStandin::Reset();
   TrellisStandin::Reset();
+  Win32Standin::Reset();
   st.server.Clear();
   st.core.Reset();
 }

@@ -7,6 +7,7 @@
 #include "host/fakes/TrellisFakes.h"
 #include "host/fakes/ZelvoFakes.h"
 #include "lw/LW.h"
+#include "lw/LWList.h"
 #include "standin/UiLoop.h"
 #include "trellis/RZData.h"
 #include "zelvo/ZVChatInterfaces.h"
@@ -218,10 +219,15 @@ HRESULT CChatContactHeadFake::SetHeadSize(LONG size) {
   return CFake::SetHeadSize(size);
 }
 
+HRESULT CContactTipServiceFake::SetTipRect(RECT rect) {
+  m_tipRects.push_back(rect);
+  return CFake::SetTipRect(rect);
+}
 HRESULT CContactTipServiceFake::ShowTip(DWORD uin, DWORD reserved, DWORD flags, RECT itemRect, RECT anchorRect,
                                         DWORD last) {
   m_itemRect = itemRect;
   m_anchorRect = anchorRect;
+  m_shown.push_back({uin, itemRect, anchorRect});
   return CFake::ShowTip(uin, reserved, flags, itemRect, anchorRect, last);
 }
 
@@ -485,7 +491,132 @@ HRESULT CChatSessionInfoServiceFake::GetSessionObject(DWORD uin, DWORD kind, IUn
   return E_FAIL;
 }
 
+// ---- the message manager
+
+HRESULT CChatMsgObjMgrDefaultFake::AttachMsgMgr(IUnknown* outer) {
+  SetAttached(outer);
+  return CFake::AttachMsgMgr(outer);
+}
+HRESULT CChatMsgObjMgrDefaultFake::GetRootNodeObject(IChatMsgNode** out) {
+  CFake::GetRootNodeObject(out);
+  return HandOut(m_root, out);
+}
+HRESULT CChatMsgObjMgrDefaultFake::SetRootNodeObject(IChatMsgNode* root) {
+  m_root = root;
+  return CFake::SetRootNodeObject(root);
+}
+
+HRESULT CChatMsgNodeDefaultFake::AttachMsgNode(IUnknown* outer) {
+  SetAttached(outer);
+  return CFake::AttachMsgNode(outer);
+}
+HRESULT CChatMsgNodeDefaultFake::InitMsgNode(IChatMsgNode* parent, LPCWSTR type, LPCWSTR key, DWORD_PTR value) {
+  CFake::InitMsgNode(parent, type, key, value);
+  m_type = type ? type : u"";
+  m_key = key ? key : u"";
+  if (parent)
+    if (ComPtr<IChatMsgNode> self = AttachedAs<IChatMsgNode>()) return parent->AddChildNode(self.Get());
+  return S_OK;
+}
+HRESULT CChatMsgNodeDefaultFake::AddChildNode(IChatMsgNode* child) {
+  CFake::AddChildNode(child);
+  if (!child) return E_INVALIDARG;
+  m_children.emplace_back(child);
+  return S_OK;
+}
+HRESULT CChatMsgNodeDefaultFake::FindChildNode(LPCWSTR key, DWORD_PTR value, IChatMsgNode** out) {
+  CFake::FindChildNode(key, value, out);
+  if (!out) return E_INVALIDARG;
+  for (const ComPtr<IChatMsgNode>& child : m_children) {
+    CRZBSTR childKey;
+    if (SUCCEEDED(child->GetNodeKey(0, &childKey)) && key && childKey.view() == key) return HandOut(child, out);
+  }
+  return E_FAIL;
+}
+HRESULT CChatMsgNodeDefaultFake::GetNodeKey(DWORD_PTR, BSTR* out) {
+  if (!out) return E_INVALIDARG;
+  *out = SysAllocStringLen(m_key.data(), static_cast<UINT>(m_key.size()));
+  return S_OK;
+}
+
+HRESULT CMsgHistoryServiceFake::GetHistoryKeys(LPCWSTR type, IRZArray** out) {
+  CFake::GetHistoryKeys(type, out);
+  if (!out) return E_INVALIDARG;
+  if (!type || std::u16string_view(type) != u"Zelvo") return E_FAIL;
+  if (!Util::Data::CreateRZArray(out)) return E_OUTOFMEMORY;
+  for (const std::u16string& key : m_keys) (*out)->AddStr(key.c_str());
+  return S_OK;
+}
+
+// ---- the recent-contacts list
+
+HRESULT CLogic4ZelvoDefaultFake::AttachLogic(IUnknown* outer) {
+  SetAttached(outer);
+  return CFake::AttachLogic(outer);
+}
+
+
+void CContactDataServiceFake::SetContactType(DWORD uin, std::u16string type) {
+  m_values[{u"contact", Utf16(std::to_string(uin))}] = std::move(type);
+}
+HRESULT CContactDataServiceFake::GetValue(LPCWSTR section, LPCWSTR key, BSTR* value) {
+  CFake::GetValue(section, key, value);
+  if (!section || !key || !value) return E_INVALIDARG;
+  auto it = m_values.find({section, key});
+  if (it == m_values.end()) return E_FAIL;
+  *value = SysAllocStringLen(it->second.data(), static_cast<UINT>(it->second.size()));
+  return S_OK;
+}
+HRESULT CContactDataServiceFake::RemoveValue(LPCWSTR section, LPCWSTR value, LPCWSTR key) {
+  CFake::RemoveValue(section, value, key);
+  if (!section || !value || !key) return E_INVALIDARG;
+  auto it = m_values.find({section, key});
+  if (it == m_values.end() || it->second != value) return S_FALSE;
+  m_values.erase(it);
+  return S_OK;
+}
+
+HRESULT CListOptionServiceFake::GetOptionByte(DWORD id, BYTE def, BYTE* value, DWORD_PTR reserved) {
+  CFake::GetOptionByte(id, def, value, reserved);
+  if (!value) return E_INVALIDARG;
+  if (auto it = m_bytes.find(id); it != m_bytes.end()) *value = it->second;
+  return S_OK;
+}
+HRESULT CListOptionServiceFake::GetOptionDWord(DWORD id, DWORD* value) {
+  CFake::GetOptionDWord(id, value);
+  if (!value) return E_INVALIDARG;
+  if (auto it = m_dwords.find(id); it != m_dwords.end()) *value = it->second;
+  return S_OK;
+}
+
 // ---- installation
+
+void RegisterFrameworkClass(HostWorld& world, REFCLSID clsid) {
+  const GUID id = clsid;
+  world.RegisterHostClass(id, [id](REFIID iid, void** out) -> HRESULT { return Util::LW::CreateObject(id, iid, out); });
+}
+
+void InstallRecentContacts(HostWorld& world) {
+  world.RegisterFakeClass<CChatMsgObjMgrDefaultFake>(IID_OF(IChatMsgObjMgr));
+  world.RegisterFakeClass<CChatMsgNodeDefaultFake>(IID_OF(IChatMsgNode));
+  world.RegisterFakeClass<CMsgRecordObjectFake>(IID_OF(IMsgRecordObject));
+  world.RegisterFakeClass<CLogic4ZelvoDefaultFake>(IID_OF(ILogic4ZelvoHost));
+  world.RegisterFakeClass<CChatExtLayoutFake>(IID_OF(IChatExtLayout));
+  for (const GUID& clsid : {IID_OF(ILWPopupMenu), IID_OF(IMenuExtRoute), IID_OF(IMenuExtRegistration),
+                            IID_OF(ILWStateObject), IID_OF(IListLayout), IID_OF(ILWFrameElement),
+                            IID_OF(ILWFillElement), LWKind::Label, IID_OF(ILWTextElement), IID_OF(ILWControlCore)})
+    RegisterFrameworkClass(world, clsid);
+  world.InstallFakeService<CMsgHistoryServiceFake>(IID_OF(IMsgHistoryService));
+  world.InstallFakeService<CContactInfoRequestServiceFake>(IID_OF(IContactInfoRequestService));
+  world.InstallFakeService<CContactTipServiceFake>(IID_OF(IContactTipService));
+  world.InstallFakeService<CContactDataServiceFake>(IID_OF(IContactDataService));
+  world.InstallFakeService<CZVUserInfoServiceFake>(IID_OF(IZVUserInfoService));
+  world.InstallFakeService<CZVNewestMsgServiceFake>(IID_OF(IZVNewestMsgService));
+  world.InstallFakeService<CListOptionServiceFake>(IID_OF(IListOptionService));
+  world.InstallFakeService<CTrayMgrServiceFake>(IID_OF(ITrayMgrService));
+  world.InstallFakeService<CMsgRecordServiceFake>(IID_OF(IMsgRecordService));
+  world.InstallFakeService<CMsgRouteServiceFake>(IID_OF(IMsgRouteService));
+}
 
 void InstallChatFramework(HostWorld& world, DWORD peer) {
   world.RegisterFakeClass<CPanelLogicDefaultFake>(IID_OF(IChatFramePanelCtrlLogic));
@@ -508,9 +639,7 @@ void InstallChatFramework(HostWorld& world, DWORD peer) {
   world.RegisterFakeClass<CChatExtLayoutFake>(IID_OF(IChatExtLayout));
   // The host's pop-up menus (the tool bar's settings menu) and picture elements (the
   // side bar's heads) are the UI framework's.
-  for (const GUID& clsid : {IID_OF(ILWPopupMenu), IID_OF(ILWControlCore)})
-    world.RegisterHostClass(
-        clsid, [clsid](REFIID iid, void** out) -> HRESULT { return Util::LW::CreateObject(clsid, iid, out); });
+  for (const GUID& clsid : {IID_OF(ILWPopupMenu), IID_OF(ILWControlCore)}) RegisterFrameworkClass(world, clsid);
   // The host's panel element class: its elements serve as chat-area elements too, so it
   // is handed out as one whatever interface it is asked for.
   world.RegisterHostClass(IID_OF(ILWPanelElement), [&world](REFIID iid, void** out) -> HRESULT {

@@ -28,7 +28,9 @@
 #include "ejbase/ChatSessionLookup.h"
 #include "ejbase/ChatSidebar.h"
 #include "ejbase/ChatToolbar.h"
+#include "ejbase/MsgMgr.h"
 #include "ejbase/MsgRoute.h"
+#include "ejbase/RecentContacts.h"
 #include "host/HostWorld.h"
 #include "host/fakes/Fake.h"
 
@@ -412,13 +414,21 @@ class CChatContactHeadFake : public CFake<IChatContactHead> {
   HRESULT QueryInterfaceFallback(REFIID iid, void** out) override;
 };
 
-// The contact tip card: keeps the rectangles of the last ShowTip.
+// The contact tip card: keeps the rectangles of the last ShowTip, and those of every
+// ShowTip and SetTipRect.
 class CContactTipServiceFake : public CFake<IContactTipService> {
  public:
   CContactTipServiceFake() : CFake("CContactTipServiceFake") {}
+  struct Shown {
+    DWORD uin;
+    RECT node, anchor;
+  };
+  HRESULT STDMETHODCALLTYPE SetTipRect(RECT rect) override;
   HRESULT STDMETHODCALLTYPE ShowTip(DWORD uin, DWORD reserved, DWORD flags, RECT itemRect, RECT anchorRect,
                                     DWORD last) override;
   RECT m_itemRect{}, m_anchorRect{};
+  std::vector<Shown> m_shown;
+  std::vector<RECT> m_tipRects;
 };
 
 // ---- messages
@@ -496,6 +506,8 @@ class CMsgRouteServiceFake : public CFake<IMsgRouteService> {
   };
   HRESULT STDMETHODCALLTYPE ContinueRoute(LPCWSTR route, IRZData* data, IRZData* context) override;
   HRESULT STDMETHODCALLTYPE PassOnRoute(LPCWSTR route, IRZData* data, IRZData* context) override;
+  // The copies may hold the module's objects (a node, a list it is in).
+  void DropModuleObjects() override { m_calls.clear(); }
   HRESULT m_result = S_OK;
   std::vector<Call> m_calls;
 };
@@ -557,7 +569,92 @@ class CChatSessionSourceFake : public CFake<IChatSessionSource> {
   ComPtr<IRZData> m_bag;
 };
 
+// ---- the message manager
+
+// The host's default message-manager object: keeps the root node it is given.
+class CChatMsgObjMgrDefaultFake : public CFake<IChatMsgObjMgr> {
+ public:
+  CChatMsgObjMgrDefaultFake() : CFake("CChatMsgObjMgrDefaultFake") {}
+  HRESULT STDMETHODCALLTYPE AttachMsgMgr(IUnknown* outer) override;
+  HRESULT STDMETHODCALLTYPE GetRootNodeObject(IChatMsgNode** out) override;
+  HRESULT STDMETHODCALLTYPE SetRootNodeObject(IChatMsgNode* root) override;
+  void DropModuleObjects() override { m_root.Reset(); }
+  ComPtr<IChatMsgNode> m_root;
+};
+
+// The host's default node: keeps its type and key, files itself under the parent it is
+// initialised with (through the parent's AddChildNode) and keeps its children (counted).
+// The parent is not referenced: it keeps this node's owner.
+class CChatMsgNodeDefaultFake : public CFake<IChatMsgNode> {
+ public:
+  CChatMsgNodeDefaultFake() : CFake("CChatMsgNodeDefaultFake") {}
+  HRESULT STDMETHODCALLTYPE AttachMsgNode(IUnknown* outer) override;
+  HRESULT STDMETHODCALLTYPE InitMsgNode(IChatMsgNode* parent, LPCWSTR type, LPCWSTR key, DWORD_PTR value) override;
+  HRESULT STDMETHODCALLTYPE AddChildNode(IChatMsgNode* child) override;
+  HRESULT STDMETHODCALLTYPE FindChildNode(LPCWSTR key, DWORD_PTR value, IChatMsgNode** out) override;
+  HRESULT STDMETHODCALLTYPE GetNodeKey(DWORD_PTR value, BSTR* out) override;
+  void DropModuleObjects() override { m_children.clear(); }
+  std::u16string m_type, m_key;
+  std::vector<ComPtr<IChatMsgNode>> m_children;
+};
+
+// The history of stored conversations: m_keys for the type "Zelvo" (other types none).
+class CMsgHistoryServiceFake : public CFake<IMsgHistoryService> {
+ public:
+  CMsgHistoryServiceFake() : CFake("CMsgHistoryServiceFake") {}
+  HRESULT STDMETHODCALLTYPE GetHistoryKeys(LPCWSTR type, IRZArray** out) override;
+  std::vector<std::u16string> m_keys;
+};
+
+using CMsgRecordObjectFake = CFake<IMsgRecordObject>;
+using CContactInfoRequestServiceFake = CFake<IContactInfoRequestService>;
+
+// ---- the recent-contacts list
+
+// The host's default recent-contact logic.
+class CLogic4ZelvoDefaultFake : public CFake<ILogic4ZelvoHost> {
+ public:
+  CLogic4ZelvoDefaultFake() : CFake("CLogic4ZelvoDefaultFake") {}
+  HRESULT STDMETHODCALLTYPE AttachLogic(IUnknown* outer) override;
+};
+
+// The contact data: values by (section, key); RemoveValue removes a value that matches.
+class CContactDataServiceFake : public CFake<IContactDataService> {
+ public:
+  CContactDataServiceFake() : CFake("CContactDataServiceFake") {}
+  // The contact type of uin ("zvtmp" for a microblog chat peer).
+  void SetContactType(DWORD uin, std::u16string type);
+  HRESULT STDMETHODCALLTYPE GetValue(LPCWSTR section, LPCWSTR key, BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE RemoveValue(LPCWSTR section, LPCWSTR value, LPCWSTR key) override;
+  std::map<std::pair<std::u16string, std::u16string>, std::u16string> m_values;
+};
+
+// The recent list's options: the scripted byte and 32-bit values of option ids.
+class CListOptionServiceFake : public CFake<IListOptionService> {
+ public:
+  CListOptionServiceFake() : CFake("CListOptionServiceFake") {}
+  HRESULT STDMETHODCALLTYPE GetOptionByte(DWORD id, BYTE def, BYTE* value, DWORD_PTR reserved) override;
+  HRESULT STDMETHODCALLTYPE GetOptionDWord(DWORD id, DWORD* value) override;
+  std::map<DWORD, BYTE> m_bytes;
+  std::map<DWORD, DWORD> m_dwords;
+};
+
+using CTrayMgrServiceFake = CFake<ITrayMgrService>;
+using CMsgRecordServiceFake = CFake<IMsgRecordService>;
+
 // ---- installation
+
+// The host class clsid made by the UI framework (Util::LW::CreateObject of clsid).
+void RegisterFrameworkClass(HostWorld& world, REFCLSID clsid);
+
+// The message manager and the recent-contacts list of the stand-in host in world: the
+// default message-manager object, node, record object and recent-contact logic, the
+// UI framework's classes a contact node and its menus are made of (menus, the menu
+// extension route and registration, state objects, frame, fill, label, text and picture
+// elements, the extension site), and the services: history, contact information, contact
+// tip, contact data, user information and newest messages (host/fakes/ZelvoFakes.h), list
+// options, tray manager, message record and message routes.
+void InstallRecentContacts(HostWorld& world);
 
 // The chat framework of the stand-in host in world: the default-logic classes, the
 // frame's host classes, the element classes the window's logics ask for (the tool bar's

@@ -296,4 +296,14 @@ bool DrawTextIn(HDC dc, std::u16string_view text, const RECT& rect, const TextSt
   return true;
 }
 
+SIZE MeasureTextLine(std::u16string_view text, const TextStyle& style) {
+  FT_Face face = TheFont().face;
+  if (!face) return SIZE{0, 0};
+  Typesetter setter(face, style);
+  int missing = 0;
+  Line line;
+  for (char32_t c : CodePoints(text)) line.push_back(setter.Make(c, &missing));
+  return SIZE{static_cast<LONG>((Width(line) + 63) >> 6), setter.LineHeight()};
+}
+
 }  // namespace Canvex::Standin

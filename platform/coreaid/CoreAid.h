@@ -29,6 +29,18 @@ namespace Self {
 // The own user's automatic reply text into *text; FALSE (text untouched) when none is set.
 BOOL GetAutoRelyContent(CRZStringW* text);
 }  // namespace Self
+// TRUE when uin is on the host's black list.
+BOOL IsInBlackList(DWORD uin);
+// The gender uin shows in public (0 not given, 1 male, 2 female).
+BYTE GetPublicGender(DWORD uin);
+// TRUE when uin is signed in from a mobile client, and that client's kind (3: the
+// smartphone client, which has a status text of its own; 0 when not on one).
+BOOL IsMobileClient(DWORD uin);
+DWORD GetMobileUserType(DWORD uin);
+namespace WebOstra {
+// TRUE when uin is signed in from the host's web client.
+BOOL IsWebOstraUser(DWORD uin);
+}  // namespace WebOstra
 }  // namespace Util::Contact
 
 namespace Util::Misc {
@@ -37,4 +49,7 @@ namespace Util::Misc {
 BOOL IsEnableYaHei();
 // Whether bit number bit of the control bits that the server sent at login is on.
 BOOL IsServerControlBitOn(DWORD bit);
+// Non-zero when the tray manager holds a waiting message of mainType ("buddy") under key
+// (the peer's uin in decimal).
+BOOL QueryTrayMgrMainTypeAndKey(LPCWSTR mainType, LPCWSTR key);
 }  // namespace Util::Misc

@@ -492,7 +492,12 @@ ZV_DECLARE_INTERFACE(ILWTextStyle, IUnknown, "6C75C0AE-217A-41AE-8BB0-05E0C300C8
 // ---------------------------------------------------------------------------------------
 // Pop-up menus
 
+struct ILWMenuItem;  // lw/LWList.h
+
 // An item of a menu: id 0 is a separator. The chosen id is what TrackPopup answers.
+// Menus also hold item objects (CreateMenuItem, AppendMenuItem; lw/LWList.h): a chosen
+// item object raises its element event 0x66 {"name": its name} before TrackPopup
+// answers, and its id is its position among the menu's items, counted from 1.
 ZV_INTERFACE(ILWPopupMenu, IUnknown, "99191728-BEDC-4D94-ADB2-B530E6CA691B")
 virtual HRESULT STDMETHODCALLTYPE AppendItem(DWORD id, LPCWSTR text, DWORD flags) = 0;
 virtual HRESULT STDMETHODCALLTYPE AppendSeparator() = 0;
@@ -500,6 +505,12 @@ virtual HRESULT STDMETHODCALLTYPE GetItemCount(LONG* count) = 0;
 virtual HRESULT STDMETHODCALLTYPE GetItem(LONG index, DWORD* id, BSTR* text, DWORD* flags) = 0;
 // Shows the menu for owner at the screen point; *chosen gets the picked id (0 = none).
 virtual HRESULT STDMETHODCALLTYPE TrackPopup(IUnknown* owner, LONG x, LONG y, DWORD* chosen) = 0;
+// The menu's initialisation after it is made (both values 0).
+virtual HRESULT STDMETHODCALLTYPE Init(LONG style, LONG flags) = 0;
+// A new item object of this menu (one reference), not yet shown; AppendMenuItem shows it
+// after the items before it.
+virtual HRESULT STDMETHODCALLTYPE CreateMenuItem(ILWMenuItem** out) = 0;
+virtual HRESULT STDMETHODCALLTYPE AppendMenuItem(ILWMenuItem* item) = 0;
 ZV_INTERFACE_END
 constexpr DWORD LWMF_GRAYED = 0x1;
 constexpr DWORD LWMF_CHECKED = 0x8;
@@ -570,7 +581,22 @@ class CLWAnchor {
   // Place, applied to element inside the rectangle of its parent; E_FAIL without one.
   HRESULT Apply(IUnknown* element) const;
 
+  // Point anchors: AddAnchor ties the point own names on the placed rectangle to the
+  // point reference names on rect, moved by (dx, dy); flags kLeft, kRight, kCenterX name
+  // an x and kTop, kBottom, kCenterY a y (a side of flags naming neither ties nothing on
+  // that axis). A later anchor of the same point wins. GetAnchorResult places a
+  // rectangle of size: an axis tied on both of its sides stretches between them, one tied
+  // point places it by that point, an untied axis starts at 0.
+  enum : DWORD { kCenterX = 0x10, kCenterY = 0x20 };
+  void AddAnchor(DWORD own, DWORD reference, const RECT& rect, LONG dx, LONG dy);
+  RECT GetAnchorResult(SIZE size) const;
+
  private:
   DWORD m_flags = kLeft | kTop;
   LONG m_dx = 0, m_dy = 0, m_cx = 0, m_cy = 0;
+  struct Tie {
+    bool set = false;
+    LONG value = 0;
+  };
+  Tie m_ties[6];  // left, right, centre x, top, bottom, centre y
 };

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "lw/LWInternal.h"
+#include "lw/LWList.h"
 #include "standin/Journal.h"
 
 namespace lwimpl {
@@ -234,7 +235,8 @@ namespace {
 
 template <class... Kinds>
 class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementView, IDispatch, ILWElementPart4,
-                                           ILWElementPart12, ILWElementPart16, ILWElementPart20, Kinds...>,
+                                           ILWElementPart12, ILWElementPart16, ILWElementPart20, ILWElementStyle,
+                                           Kinds...>,
                      public ElementCore {
  public:
   explicit CElementBase(std::u16string k) : ElementCore(std::move(k)) {}
@@ -454,9 +456,12 @@ class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementV
     rect.right = rect.left + width;
     return S_OK;
   }
+  // Also ILWElementStyle::SetMargins (the same operation under the style interface): kept
+  // for the layout and the renderer, and as the "margin" metadata.
   HRESULT STDMETHODCALLTYPE SetMargins(LONG left, LONG top, LONG right, LONG bottom) override {
-    Record("ILWElementOps::SetMargins", RectText(RECT{left, top, right, bottom}));
-    return S_OK;
+    margins = {left, top, right, bottom};
+    Record("ILWElementOps::SetMargins", RectText(margins));
+    return metadata->SetStr(u"margin", Utf16(RectText(margins)).c_str());
   }
   HRESULT STDMETHODCALLTYPE SetCursorFile(LPCWSTR file) override {
     Record("ILWElementOps::SetCursorFile", Utf8(ToText(file)));
@@ -547,6 +552,44 @@ class CElementBase : public com::ComObject<ILWObject, ILWElementOps, ILWElementV
     Record("ILWElementPart20::RaiseEvent", std::to_string(id));
     return RaiseOn(this, id, arg, nullptr);
   }
+
+  // ILWElementStyle: kept as the element's metadata where a layout would have given it.
+  HRESULT STDMETHODCALLTYPE SetStyleName(LPCWSTR style) override {
+    Record("ILWElementStyle::SetStyleName", Utf8(ToText(style)));
+    return metadata->SetStr(kLWStyleAttribute, ToText(style).c_str());
+  }
+  HRESULT STDMETHODCALLTYPE SetAnchor(LPCWSTR anchor) override {
+    Record("ILWElementStyle::SetAnchor", Utf8(ToText(anchor)));
+    return metadata->SetStr(u"anchor", ToText(anchor).c_str());
+  }
+  HRESULT STDMETHODCALLTYPE SetBackgroundElement(IUnknown* element) override {
+    ElementCore* core = Lookup(element);
+    Record("ILWElementStyle::SetBackgroundElement", element ? (core ? Utf8(core->kind) : "?") : "null");
+    if (element && !core) return E_INVALIDARG;
+    backgroundElement = element;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetTooltipText(LPCWSTR tip) override {
+    Record("ILWElementStyle::SetTooltipText", Utf8(ToText(tip)));
+    return metadata->SetStr(u"tooltip", ToText(tip).c_str());
+  }
+  HRESULT STDMETHODCALLTYPE SetGrayed(BOOL on) override {
+    Record("ILWElementStyle::SetGrayed", on ? "1" : "0");
+    grayed = on != FALSE;
+    return S_OK;
+  }
+};
+
+// The measure of ILWControlExt, for kinds that measure themselves.
+template <class Impl>
+class CMeasured : public Impl {
+ public:
+  using Impl::Impl;
+  HRESULT STDMETHODCALLTYPE ExtCall(DWORD op, LONG_PTR a, LONG_PTR) override {
+    if (op != LWControlOp::Measure || !a) return E_INVALIDARG;
+    *reinterpret_cast<SIZE*>(a) = this->Measure();
+    return S_OK;
+  }
 };
 
 // The most derived class of every element: the destroying notifications run while the
@@ -576,10 +619,12 @@ class CPanelBase : public CElementBase<ILWPanelElement, More...> {
 };
 
 // A panel is also where the host lays out extension buttons (a tool bar's panel): it
-// keeps the layout object attached to it and records its refreshes.
-class CPanel : public CPanelBase<IExtensionHost> {
+// keeps the layout object attached to it and records its refreshes. A list is such a
+// panel that also stacks its children.
+template <class... More>
+class CExtensionPanel : public CPanelBase<IExtensionHost, More...> {
  public:
-  CPanel() : CPanelBase(u"panel") {}
+  using CPanelBase<IExtensionHost, More...>::CPanelBase;
 
   // IExtensionHost
   HRESULT STDMETHODCALLTYPE GetHostWindow(IUnknown** out) override {
@@ -595,17 +640,17 @@ class CPanel : public CPanelBase<IExtensionHost> {
     return E_FAIL;
   }
   HRESULT STDMETHODCALLTYPE AttachLayout(IUnknown* layout) override {
-    Record("IExtensionHost::AttachLayout", layout ? "layout" : "null");
+    this->Record("IExtensionHost::AttachLayout", layout ? "layout" : "null");
     if (!layout) return E_INVALIDARG;
     m_layout = layout;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE RefreshLayout() override {
-    Record("IExtensionHost::RefreshLayout");
+    this->Record("IExtensionHost::RefreshLayout");
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE RefreshExtensions() override {
-    Record("IExtensionHost::RefreshExtensions");
+    this->Record("IExtensionHost::RefreshExtensions");
     return S_OK;
   }
 
@@ -613,9 +658,14 @@ class CPanel : public CPanelBase<IExtensionHost> {
   ComPtr<IUnknown> m_layout;
 };
 
-class CText : public CElementBase<ILWTextElement> {
+class CPanel : public CExtensionPanel<> {
  public:
-  CText() : CElementBase(u"text") {}
+  CPanel() : CExtensionPanel(u"panel") {}
+};
+
+class CText : public CMeasured<CElementBase<ILWLabelElement, ILWControlExt>> {
+ public:
+  CText() : CMeasured(u"text") {}
   HRESULT STDMETHODCALLTYPE SetCaption(LPCWSTR t) override {
     Record("ILWTextElement::SetCaption", Utf8(ToText(t)));
     text = ToText(t);
@@ -1128,6 +1178,217 @@ class CFontObject final : public com::ComObject<ILWFont> {
   std::u16string m_name;
 };
 
+// A list: stacks its visible children from the top (IListLayout).
+class CList : public CExtensionPanel<IListLayout> {
+ public:
+  CList() : CExtensionPanel(u"list") {}
+  HRESULT STDMETHODCALLTYPE Relayout() override {
+    Record("IListLayout::Relayout");
+    LONG y = 0;
+    const LONG width = rect.right - rect.left;
+    for (Child& ch : children) {
+      ElementCore* c = ch.core;
+      if (!c->visible) continue;
+      LONG height = c->rect.bottom - c->rect.top;
+      SIZE size{-1, -1};
+      if (ComPtr<ILWControlExt> ext = QueryAs<ILWControlExt>(c->Self()))
+        if (SUCCEEDED(ext->ExtCall(LWControlOp::Measure, reinterpret_cast<LONG_PTR>(&size), 0)) && size.cy > 0)
+          height = size.cy;
+      y += c->margins.top;
+      c->rect = {c->margins.left, y, width - c->margins.right, y + height};
+      y += height + c->margins.bottom;
+    }
+    return S_OK;
+  }
+};
+
+class CFrame : public CElementBase<ILWFrameElement> {
+ public:
+  CFrame() : CElementBase(u"frame") {}
+  HRESULT STDMETHODCALLTYPE SetFrameColor(DWORD argb) override {
+    Record("ILWFrameElement::SetFrameColor", std::to_string(argb));
+    frameColor = argb;
+    return S_OK;
+  }
+};
+
+class CFill : public CElementBase<ILWFillElement> {
+ public:
+  CFill() : CElementBase(u"fill") {}
+  HRESULT STDMETHODCALLTYPE SetFillColors(DWORD top, DWORD bottom) override {
+    Record("ILWFillElement::SetFillColors", std::to_string(top) + "," + std::to_string(bottom));
+    background = top;
+    fillBottom = bottom;
+    return S_OK;
+  }
+};
+
+// The contact head: keeps what it is given and draws the picture with its marks.
+class CHead : public CMeasured<CElementBase<IContactHeadEx, ILWControlExt>> {
+ public:
+  CHead() : CMeasured(u"head") {}
+  HRESULT STDMETHODCALLTYPE SetHeadFile(LPCWSTR path) override {
+    Record("IContactHead::SetHeadFile", Utf8(ToText(path)));
+    picture = ToText(path);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetGray(BOOL gray) override {
+    Record("IContactHead::SetGray", gray ? "1" : "0");
+    grayed = gray != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetPreventTag(LPCWSTR first, LPCWSTR second) override {
+    Record("IContactHead::SetPreventTag", Utf8(ToText(first)) + "," + Utf8(ToText(second)));
+    preventTag = ToText(first);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetStatusTags(LPCWSTR first, LPCWSTR second) override {
+    Record("IContactHead::SetStatusTags", Utf8(ToText(first)) + "," + Utf8(ToText(second)));
+    statusTag = ToText(first);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetHeadSize(LONG size) override {
+    Record("IContactHead::SetHeadSize", std::to_string(size));
+    headSize = size;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetHeadOption(LONG option) override {
+    Record("IContactHead::SetHeadOption", std::to_string(option));
+    headOption = option;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetHeadInfo(DWORD* uin, BYTE* flag) override {
+    if (uin) *uin = m_uin;
+    if (flag) *flag = m_flag;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE InitHead(DWORD uin, BYTE flag) override {
+    Record("IContactHead::InitHead", std::to_string(uin) + "," + std::to_string(flag));
+    m_uin = uin;
+    m_flag = flag;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetTraditionHead(BOOL show, BYTE gender) override {
+    Record("IContactHead::SetTraditionHead", std::to_string(show) + "," + std::to_string(gender));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ShowPreventTag(BOOL on) override {
+    Record("IContactHead::ShowPreventTag", on ? "1" : "0");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetHeadStatus(WORD status) override {
+    Record("IContactHead::SetHeadStatus", std::to_string(status));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EnableStatusTags(BOOL enable) override {
+    Record("IContactHead::EnableStatusTags", enable ? "1" : "0");
+    return S_OK;
+  }
+
+ private:
+  DWORD m_uin = 0;
+  BYTE m_flag = 0;
+};
+
+// A menu item object: an element whose text, name, icon and states the menu shows.
+class CMenuItem : public CElementBase<ILWMenuItem> {
+ public:
+  CMenuItem() : CElementBase(u"menuitem") { Util::Data::CreateRZData(itemData.ReleaseAndGetAddressOf()); }
+  HRESULT STDMETHODCALLTYPE SetItemIcon(LPCWSTR path) override {
+    Record("ILWMenuItem::SetItemIcon", Utf8(ToText(path)));
+    picture = ToText(path);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetItemText(LPCWSTR t) override {
+    Record("ILWMenuItem::SetItemText", Utf8(ToText(t)));
+    text = ToText(t);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetItemName(LPCWSTR n) override {
+    Record("ILWMenuItem::SetItemName", Utf8(ToText(n)));
+    name = ToText(n);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EnableItem(BOOL e) override {
+    Record("ILWMenuItem::EnableItem", e ? "1" : "0");
+    enabled = e != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CheckItem(BOOL c) override {
+    Record("ILWMenuItem::CheckItem", c ? "1" : "0");
+    checked = c != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetItemSeparator(BOOL on) override {
+    Record("ILWMenuItem::SetItemSeparator", on ? "1" : "0");
+    separator = on != FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetItemData(LPCWSTR key, IRZData** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!key || !itemData) return E_INVALIDARG;
+    return itemData->GetData(key, out);
+  }
+  HRESULT STDMETHODCALLTYPE SetItemData(LPCWSTR key, IRZData* data) override {
+    if (!key || !data || !itemData) return E_INVALIDARG;
+    return itemData->SetData(key, data);
+  }
+};
+
+// The menu extension route: adds the scripted extensions of its key to a menu.
+class CMenuRoute : public CElementBase<IMenuExtRoute> {
+ public:
+  CMenuRoute() : CElementBase(u"menuroute") {}
+  HRESULT STDMETHODCALLTYPE SetRouteKey(REFGUID key) override {
+    Record("IMenuExtRoute::SetRouteKey", GuidToString(key));
+    m_key = key;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetRouteData(IRZData* data) override {
+    std::string fields;
+    DWORD count = 0;
+    if (data) data->GetFieldCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+      CRZBSTR key;
+      DWORD value = 0;
+      if (SUCCEEDED(data->GetFieldName(i, &key)) && SUCCEEDED(data->GetDWord(key.Get(), &value)))
+        fields += (fields.empty() ? "" : ",") + Utf8(key.view()) + "=" + std::to_string(value);
+    }
+    Record("IMenuExtRoute::SetRouteData", fields);
+    m_data = data;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AttachMenu(ILWPopupMenu* menu, DWORD flag) override {
+    Record("IMenuExtRoute::AttachMenu", std::to_string(flag));
+    if (!menu) return E_INVALIDARG;
+    ComPtr<IUnknown> keep(OwnUnknown());
+    for (const MenuExtension& ext : MenuExtensionsOf(m_key)) {
+      ComPtr<ILWMenuItem> item;
+      if (FAILED(menu->CreateMenuItem(item.ReleaseAndGetAddressOf())) || !item) continue;
+      item->SetItemName(ext.name.c_str());
+      item->SetItemText(ext.text.c_str());
+      ComPtr<IRZData> properties, event;
+      if (!Util::Data::CreateRZData(properties.ReleaseAndGetAddressOf()) ||
+          !Util::Data::CreateRZData(event.ReleaseAndGetAddressOf()))
+        return E_OUTOFMEMORY;
+      if (ext.properties) ext.properties->CopyTo(properties.Get());
+      item->SetItemData(u"pProperties", properties.Get());
+      event->SetUnknown(u"pMenuItem", item.Get());
+      RaiseOn(this, 0, event.Get(), nullptr);
+      // The item shows as its properties say once the listener has set them.
+      BOOL on = TRUE;
+      if (SUCCEEDED(properties->GetBool(u"enable", &on))) item->EnableItem(on);
+      menu->AppendMenuItem(item.Get());
+    }
+    return S_OK;
+  }
+
+ private:
+  GUID m_key{};
+  ComPtr<IRZData> m_data;
+};
+
 template <class T>
 ComPtr<IUnknown> Make() {
   ComPtr<Final<T>> p = com::MakeCom<Final<T>>();
@@ -1139,11 +1400,14 @@ ComPtr<IUnknown> Make() {
 
 ComPtr<IUnknown> CreateKind(const std::u16string& kind) {
   static const std::pair<const char16_t*, std::function<ComPtr<IUnknown>()>> kinds[] = {
-      {u"object", Make<CPlain>},     {u"panel", Make<CPanel>}, {u"text", Make<CText>},
-      {u"image", Make<CImage>},      {u"picture", Make<CPicture>}, {u"button", Make<CButton>},
-      {u"edit", Make<CEdit>},        {u"richedit", Make<CRichEdit>}, {u"check", Make<CCheck>},
-      {u"web", Make<CWeb>},          {u"window", Make<CWindow>},      {u"tabs", Make<CTabs>},
-      {u"tabbutton", Make<CTabButton>}, {u"radiogroup", Make<CRadioGroup>}, {u"radio", Make<CRadio>},
+      {u"object", Make<CPlain>},     {u"panel", Make<CPanel>},         {u"text", Make<CText>},
+      {u"image", Make<CImage>},      {u"picture", Make<CPicture>},     {u"button", Make<CButton>},
+      {u"edit", Make<CEdit>},        {u"richedit", Make<CRichEdit>},   {u"check", Make<CCheck>},
+      {u"web", Make<CWeb>},          {u"window", Make<CWindow>},       {u"tabs", Make<CTabs>},
+      {u"tabbutton", Make<CTabButton>},
+      {u"list", Make<CList>},        {u"frame", Make<CFrame>},         {u"fill", Make<CFill>},
+      {u"head", Make<CHead>},        {u"menuitem", Make<CMenuItem>},   {u"menuroute", Make<CMenuRoute>},
+      {u"radiogroup", Make<CRadioGroup>}, {u"radio", Make<CRadio>},
   };
   for (const auto& [name, make] : kinds) {
     if (kind == name) return make();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "lw/LWInternal.h"
+#include "lw/LWList.h"
 #include "lw/standin/LWStandin.h"
 #include "standin/Journal.h"
 #include "trellis/FS.h"
@@ -21,26 +22,35 @@ struct Scripts {
   std::vector<MenuChoice> menuChoices;
   std::function<LONG(IUnknown*)> modal;
   BOOL accessibility = FALSE;
+  std::vector<MenuExtension> menuExtensions;
+  HWND topFrame = nullptr;
 };
 Scripts& Script() {
   static Scripts s;
   return s;
 }
 
-// A pop-up menu: items in order; TrackPopup answers the next scripted choice.
-class CPopupMenu final : public com::ComObject<ILWPopupMenu> {
+// A pop-up menu: items in order, each either an id with its text and flags (AppendItem)
+// or an item object (AppendMenuItem), whose id is its position counted from 1.
+// TrackPopup answers the next scripted choice; a chosen item object raises its pick
+// event first. The menu's item objects go (their elements destroyed) with the menu.
+class CPopupMenu final : public com::ComObject<ILWPopupMenu, IExtensionHost> {
  public:
   CPopupMenu() { CountObject(+1); }
-  ~CPopupMenu() override { CountObject(-1); }
+  ~CPopupMenu() override {
+    for (Item& item : m_items)
+      if (item.object) DestroyCore(Lookup(item.object.Get()));
+    CountObject(-1);
+  }
 
   HRESULT STDMETHODCALLTYPE AppendItem(DWORD id, LPCWSTR text, DWORD flags) override {
     Standin::Record("lw", "ILWPopupMenu::AppendItem", std::to_string(id) + ", " + Utf8(ToText(text)));
-    m_items.push_back({id, ToText(text), flags});
+    m_items.push_back({id, ToText(text), flags, {}});
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AppendSeparator() override {
     Standin::Record("lw", "ILWPopupMenu::AppendSeparator");
-    m_items.push_back({0, {}, 0});
+    m_items.push_back({0, {}, 0, {}});
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetItemCount(LONG* count) override {
@@ -51,7 +61,7 @@ class CPopupMenu final : public com::ComObject<ILWPopupMenu> {
   HRESULT STDMETHODCALLTYPE GetItem(LONG index, DWORD* id, BSTR* text, DWORD* flags) override {
     if (text) *text = nullptr;
     if (index < 0 || static_cast<std::size_t>(index) >= m_items.size()) return E_INVALIDARG;
-    const Item& item = m_items[static_cast<std::size_t>(index)];
+    const Item item = Shown(static_cast<std::size_t>(index));
     if (id) *id = item.id;
     if (flags) *flags = item.flags;
     if (text) *text = SysAllocStringLen(item.text.data(), static_cast<UINT>(item.text.size()));
@@ -62,20 +72,133 @@ class CPopupMenu final : public com::ComObject<ILWPopupMenu> {
     Standin::Record("lw", "ILWPopupMenu::TrackPopup", std::to_string(x) + "," + std::to_string(y));
     // A choice by text picks the first enabled item of that text, as a user can.
     *chosen = NextMenuChoice([this](const std::u16string& text) -> DWORD {
-      for (const Item& item : m_items)
+      for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const Item item = Shown(i);
         if (item.id != 0 && item.text == text && !(item.flags & LWMF_GRAYED)) return item.id;
+      }
       return 0;
     });
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+      const Item item = Shown(i);
+      if (!item.object || item.id != *chosen || (item.flags & LWMF_GRAYED)) continue;
+      ElementCore* core = Lookup(item.object.Get());
+      ComPtr<IRZData> picked;
+      if (!core || !Util::Data::CreateRZData(picked.ReleaseAndGetAddressOf())) break;
+      picked->SetStr(u"name", core->name.c_str());
+      RaiseOn(core, kLWMenuItemPicked, picked.Get(), nullptr);
+      break;
+    }
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE Init(LONG style, LONG flags) override {
+    Standin::Record("lw", "ILWPopupMenu::Init", std::to_string(style) + ", " + std::to_string(flags));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CreateMenuItem(ILWMenuItem** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IUnknown> made = CreateKind(u"menuitem");
+    return made ? made->QueryInterface(IID_OF(ILWMenuItem), reinterpret_cast<void**>(out)) : E_OUTOFMEMORY;
+  }
+  HRESULT STDMETHODCALLTYPE AppendMenuItem(ILWMenuItem* item) override {
+    ElementCore* core = Lookup(item);
+    if (!core || core->kind != u"menuitem") return E_INVALIDARG;
+    Standin::Record("lw", "ILWPopupMenu::AppendMenuItem", Utf8(core->name));
+    m_items.push_back({0, {}, 0, ComPtr<ILWMenuItem>(item)});
+    return S_OK;
+  }
+
+  // IExtensionHost: keeps the extension site attached to it.
+  HRESULT STDMETHODCALLTYPE GetHostWindow(IUnknown** out) override {
+    if (out) *out = nullptr;
+    return E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE AttachLayout(IUnknown* site) override {
+    Standin::Record("lw", "ILWPopupMenu::AttachExtensionSite", site ? "site" : "null");
+    if (!site) return E_INVALIDARG;
+    m_site = site;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RefreshLayout() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE RefreshExtensions() override { return S_OK; }
 
  private:
   struct Item {
     DWORD id;
     std::u16string text;
     DWORD flags;
+    ComPtr<ILWMenuItem> object;
   };
+  // Item i as the menu shows it: an item object with its position as id, its text and
+  // its states as flags (a separator has id 0).
+  Item Shown(std::size_t i) const {
+    Item item = m_items[i];
+    if (ElementCore* core = item.object ? Lookup(item.object.Get()) : nullptr) {
+      item.id = core->separator ? 0 : static_cast<DWORD>(i + 1);
+      item.text = core->text;
+      item.flags = (core->enabled ? 0 : LWMF_GRAYED) | (core->checked ? LWMF_CHECKED : 0);
+    }
+    return item;
+  }
   std::vector<Item> m_items;
+  ComPtr<IUnknown> m_site;
+};
+
+// The state object of list items.
+class CStateObject final : public com::ComObject<ILWStateObject> {
+ public:
+  CStateObject() { CountObject(+1); }
+  ~CStateObject() override { CountObject(-1); }
+  HRESULT STDMETHODCALLTYPE AddState(LONG state) override {
+    m_states.push_back(state);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddRule(LONG from, LONG to, LONG event) override {
+    m_rules.push_back({from, to, event});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetState(LONG state) override {
+    Standin::Record("lw", "ILWStateObject::SetState", std::to_string(state));
+    if (std::find(m_states.begin(), m_states.end(), state) == m_states.end()) return E_INVALIDARG;
+    m_state = state;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetState(LONG* state) override {
+    if (!state) return E_POINTER;
+    *state = m_state;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SendEvent(LONG event, LONG* state) override {
+    HRESULT hr = S_FALSE;
+    for (const Rule& r : m_rules)
+      if (r.from == m_state && r.event == event) {
+        m_state = r.to;
+        hr = S_OK;
+        break;
+      }
+    if (state) *state = m_state;
+    return hr;
+  }
+
+ private:
+  struct Rule {
+    LONG from, to, event;
+  };
+  std::vector<LONG> m_states;
+  std::vector<Rule> m_rules;
+  LONG m_state = 0;
+};
+
+// The registration of a menu extension: recorded.
+class CMenuExtRegistration final : public com::ComObject<IMenuExtRegistration> {
+ public:
+  CMenuExtRegistration() { CountObject(+1); }
+  ~CMenuExtRegistration() override { CountObject(-1); }
+  HRESULT STDMETHODCALLTYPE Register(REFGUID point, REFGUID key, REFGUID extension) override {
+    Standin::Record("lw", "IMenuExtRegistration::Register",
+                    GuidToString(point) + ", " + GuidToString(key) + ", " + GuidToString(extension));
+    return S_OK;
+  }
 };
 
 // ---- layouts
@@ -154,6 +277,15 @@ void BuildInto(ElementCore* core, const pugi::xml_node& node) {
 
 }  // namespace
 
+std::vector<MenuExtension> MenuExtensionsOf(REFGUID key) {
+  std::vector<MenuExtension> out;
+  for (const MenuExtension& ext : Script().menuExtensions)
+    if (ext.key == key) out.push_back(ext);
+  return out;
+}
+
+HWND TopFrame() { return Script().topFrame; }
+
 DWORD NextMenuChoice(const std::function<DWORD(const std::u16string& text)>& idOfText) {
   auto& q = Script().menuChoices;
   if (q.empty()) return 0;
@@ -182,15 +314,18 @@ ComPtr<IUnknown> CreateClass(REFCLSID clsid) {
       {IID_OF(ILWWindowCore), u"window"},     {IID_OF(ILWPopupWindow), u"window"},
       {IID_OF(ILWWindow), u"window"},         {IID_OF(ILWTabButton), u"tabbutton"},
       {IID_OF(ILWRadioGroup), u"radiogroup"},
+      {IID_OF(IListLayout), u"list"},         {IID_OF(ILWFrameElement), u"frame"},
+      {IID_OF(ILWFillElement), u"fill"},      {IID_OF(IContactHeadEx), u"head"},
+      {IID_OF(IContactHead), u"head"},        {IID_OF(IMenuExtRoute), u"menuroute"},
   };
   for (const auto& [id, kind] : classes) {
     if (id == clsid) return CreateKind(kind);
   }
   if (clsid == IID_OF(ILWFont)) return CreateFontObject();
-  if (clsid == IID_OF(ILWPopupMenu)) {
-    ComPtr<CPopupMenu> menu = com::MakeCom<CPopupMenu>();
-    return menu ? ComPtr<IUnknown>(menu->GetInnerUnknown()) : ComPtr<IUnknown>();
-  }
+  auto make = [](auto object) { return object ? ComPtr<IUnknown>(object->GetInnerUnknown()) : ComPtr<IUnknown>(); };
+  if (clsid == IID_OF(ILWPopupMenu)) return make(com::MakeCom<CPopupMenu>());
+  if (clsid == IID_OF(ILWStateObject)) return make(com::MakeCom<CStateObject>());
+  if (clsid == IID_OF(IMenuExtRegistration)) return make(com::MakeCom<CMenuExtRegistration>());
   return {};
 }
 
@@ -282,9 +417,97 @@ LRESULT DispatchFrameMsg(IUnknown* element, LWMsgRecord* msg, LONG_PTR* a, LONG_
   return DispatchOn(Lookup(element), msg, a, b, c);
 }
 
+HWND GetElementFrame(IUnknown* element) {
+  for (ElementCore* core = Lookup(element); core; core = core->parent) {
+    HWND frame = nullptr;
+    if (ComPtr<ILWWindowCore> window = QueryAs<ILWWindowCore>(core->OwnUnknown()))
+      if (SUCCEEDED(window->GetWndHandle(&frame))) return frame;
+  }
+  return nullptr;
+}
+
+BOOL GetElementScreenRect(IUnknown* element, RECT* rect) {
+  ElementCore* core = Lookup(element);
+  if (!core || !rect) return FALSE;
+  *rect = core->rect;
+  for (ElementCore* up = core->parent; up; up = up->parent) {
+    rect->left += up->rect.left;
+    rect->right += up->rect.left;
+    rect->top += up->rect.top;
+    rect->bottom += up->rect.top;
+  }
+  return TRUE;
+}
+
+HWND TopFrameFromPoint(POINT point) {
+  Standin::Record("lw", "Util::LW::TopFrameFromPoint", std::to_string(point.x) + "," + std::to_string(point.y));
+  return TopFrame();
+}
+
+HRESULT PrintFrame(IUnknown* element, IUnknown** image) {
+  if (!image) return E_POINTER;
+  *image = nullptr;
+  ElementCore* core = Lookup(element);
+  Standin::Record("lw", "Util::LW::PrintFrame", core ? Utf8(core->name) : "?");
+  if (!core) return E_INVALIDARG;
+  ComPtr<IUnknown> picture = CreateKind(u"picture");
+  if (!picture) return E_OUTOFMEMORY;
+  *image = picture.Detach();
+  return S_OK;
+}
+
+// The stand-in's drop source and its data object are byte buffers holding the copy.
+HRESULT CreateDropSource(const BYTE* data, DWORD size, IUnknown** source, IUnknown** dataObject) {
+  if (!source || !dataObject) return E_POINTER;
+  *source = *dataObject = nullptr;
+  if (!data && size) return E_INVALIDARG;
+  std::string hex;
+  for (DWORD i = 0; i < size; ++i) {
+    static const char digits[] = "0123456789ABCDEF";
+    hex += digits[data[i] >> 4];
+    hex += digits[data[i] & 0xF];
+  }
+  Standin::Record("lw", "Util::LW::CreateDropSource", hex);
+  ComPtr<IRZBuffer> copy, object;
+  if (!Util::Data::CreateRZBuffer(copy.ReleaseAndGetAddressOf()) ||
+      !Util::Data::CreateRZBuffer(object.ReleaseAndGetAddressOf()))
+    return E_OUTOFMEMORY;
+  copy->SetData(data, size);
+  object->SetData(data, size);
+  *source = copy.Detach();
+  *dataObject = object.Detach();
+  return S_OK;
+}
+
 }  // namespace Util::LW
 
+namespace Util::Misc {
+DWORD TrackPopupMenuForAppbar(ILWPopupMenu* menu, IUnknown* owner, LONG x, LONG y, DWORD flag) {
+  Standin::Record("lw", "Util::Misc::TrackPopupMenuForAppbar",
+                  std::to_string(x) + "," + std::to_string(y) + ", " + std::to_string(flag));
+  DWORD chosen = 0;
+  if (!menu || FAILED(menu->TrackPopup(owner, x, y, &chosen))) return 0;
+  return chosen;
+}
+}  // namespace Util::Misc
+
 namespace Util::Metadata {
+
+HRESULT TransMd2LWElement(IRZData* metadata, LPCWSTR key, IUnknown** element) {
+  if (!element) return E_POINTER;
+  *element = nullptr;
+  void* value = nullptr;
+  if (FAILED(Get(metadata, key, kColor, &value))) return E_FAIL;
+  const DWORD argb = *static_cast<DWORD*>(value);
+  FreeData(value);
+  ComPtr<IUnknown> fill = CreateKind(u"fill");
+  ComPtr<ILWFillElement> colours = QueryAs<ILWFillElement>(fill.Get());
+  if (!colours) return E_OUTOFMEMORY;
+  colours->SetFillColors(argb, argb);
+  *element = fill.Detach();
+  return S_OK;
+}
+
 
 HRESULT Get(IRZData* metadata, LPCWSTR key, DWORD kind, void** value) {
   if (!value) return E_INVALIDARG;
@@ -382,6 +605,42 @@ RECT CLWAnchor::Place(const RECT& p) const {
     r.top = p.top + m_dy;
     r.bottom = r.top + m_cy;
   }
+  return r;
+}
+
+void CLWAnchor::AddAnchor(DWORD own, DWORD reference, const RECT& rect, LONG dx, LONG dy) {
+  const LONG x = reference & kLeft ? rect.left : reference & kRight ? rect.right : (rect.left + rect.right) / 2;
+  const LONG y = reference & kTop ? rect.top : reference & kBottom ? rect.bottom : (rect.top + rect.bottom) / 2;
+  const bool refX = reference & (kLeft | kRight | kCenterX), refY = reference & (kTop | kBottom | kCenterY);
+  const DWORD points[6] = {kLeft, kRight, kCenterX, kTop, kBottom, kCenterY};
+  for (int i = 0; i < 6; ++i) {
+    if (!(own & points[i]) || !(i < 3 ? refX : refY)) continue;
+    m_ties[i] = {true, i < 3 ? x + dx : y + dy};
+  }
+}
+
+RECT CLWAnchor::GetAnchorResult(SIZE size) const {
+  auto axis = [](const Tie* t, LONG extent, LONG* low, LONG* high) {
+    if (t[0].set && t[1].set) {
+      *low = t[0].value;
+      *high = t[1].value;
+    } else if (t[0].set) {
+      *low = t[0].value;
+      *high = *low + extent;
+    } else if (t[1].set) {
+      *high = t[1].value;
+      *low = *high - extent;
+    } else if (t[2].set) {
+      *low = t[2].value - extent / 2;
+      *high = *low + extent;
+    } else {
+      *low = 0;
+      *high = extent;
+    }
+  };
+  RECT r{};
+  axis(&m_ties[0], size.cx, &r.left, &r.right);
+  axis(&m_ties[3], size.cy, &r.top, &r.bottom);
   return r;
 }
 
@@ -493,6 +752,28 @@ std::vector<ComPtr<ILWObject>> Children(IUnknown* element) {
   return out;
 }
 
+void AddMenuExtension(REFGUID routeKey, std::u16string name, std::u16string text, IRZData* properties) {
+  Script().menuExtensions.push_back({routeKey, std::move(name), std::move(text), ComPtr<IRZData>(properties)});
+}
+void SetTopFrame(HWND frame) { Script().topFrame = frame; }
+
+std::vector<MenuItemView> MenuItems(ILWPopupMenu* menu) {
+  std::vector<MenuItemView> out;
+  LONG count = 0;
+  if (!menu || FAILED(menu->GetItemCount(&count))) return out;
+  for (LONG i = 0; i < count; ++i) {
+    MenuItemView view;
+    CRZBSTR text;
+    DWORD flags = 0;
+    menu->GetItem(i, &view.id, &text, &flags);
+    view.text = std::u16string(text.view());
+    view.enabled = !(flags & LWMF_GRAYED);
+    view.checked = (flags & LWMF_CHECKED) != 0;
+    out.push_back(std::move(view));
+  }
+  return out;
+}
+
 void QueueMenuChoice(DWORD id) { Script().menuChoices.push_back({id, {}, false}); }
 void QueueMenuChoiceByText(std::u16string text) { Script().menuChoices.push_back({0, std::move(text), true}); }
 void SetModalHandler(std::function<LONG(IUnknown*)> handler) { Script().modal = std::move(handler); }
@@ -515,6 +796,8 @@ void Reset() {
   Script().menuChoices.clear();
   Script().modal = nullptr;
   Script().accessibility = FALSE;
+  Script().menuExtensions.clear();
+  Script().topFrame = nullptr;
 }
 
 }  // namespace LWStandin

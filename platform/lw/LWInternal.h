@@ -47,9 +47,13 @@ class ElementCore {
   HRESULT Remove(ElementCore* child);
   ElementCore* FindDescendant(const std::u16string& wanted);
 
-  // The look of the element, drawn within rect: background, border, picture, mark, text
-  // (LWRender.cpp; LWStandin.h says what each comes from).
+  // The look of the element, drawn within rect: background element, background, border,
+  // frame, picture, head tags, mark, text (LWRender.cpp; LWStandin.h says what each comes
+  // from). A frame element draws its children inside its frame as well.
   void DrawLook(Canvex::Canvas* canvas, const RECT& rect);
+  // The size the element measures itself at: its text on one line in its font, a head its
+  // size, each with the margins; {0, 0} for other kinds.
+  SIZE Measure();
 
   // Hooks of the kinds: child has just joined this element (Append); the framework has
   // destroyed this element's children and is about to let it go (DestroyCore).
@@ -83,6 +87,18 @@ class ElementCore {
   enum class Mark { None, Box };
   Mark mark = Mark::None;
   bool marked = false;
+  RECT margins{0, 0, 0, 0};        // SetMargins (ILWElementOps, ILWElementStyle)
+  ComPtr<IUnknown> backgroundElement;
+  bool grayed = false;
+  DWORD frameColor = 0;   // frame elements
+  DWORD fillBottom = 0;   // fill elements: the gradient's bottom colour (background is the top)
+  bool checked = false;   // menu items
+  bool separator = false;
+  ComPtr<IRZData> itemData;  // menu items: their named data bags
+  std::u16string preventTag;  // head elements: the block mark and the first status tag
+  std::u16string statusTag;
+  LONG headSize = 0;
+  LONG headOption = 0;
 };
 
 // The element behind p (by its identity or its outer object's); null when none.
@@ -109,6 +125,16 @@ void DestroyCore(ElementCore* core);
 void CountObject(int delta);
 std::size_t LiveObjects();
 std::vector<ElementCore*> LiveElements();
+
+// A menu extension that the extension route adds to the menus of its key.
+struct MenuExtension {
+  GUID key{};
+  std::u16string name, text;
+  ComPtr<IRZData> properties;
+};
+std::vector<MenuExtension> MenuExtensionsOf(REFGUID key);
+// What TopFrameFromPoint answers.
+HWND TopFrame();
 
 // Scripted answers. A menu choice is an item id, or an item's text that the menu turns
 // into its id (idOfText).

@@ -145,21 +145,88 @@ void RenderCore(ElementCore* core, Canvex::Canvas* canvas, LONG x, LONG y, const
   }
 }
 
+void FrameOf(HDC dc, const RECT& area, DWORD argb) {
+  Fill(dc, {area.left, area.top, area.right, area.top + 1}, argb);
+  Fill(dc, {area.left, area.bottom - 1, area.right, area.bottom}, argb);
+  Fill(dc, {area.left, area.top, area.left + 1, area.bottom}, argb);
+  Fill(dc, {area.right - 1, area.top, area.right, area.bottom}, argb);
+}
+
+// The rows of area from top to bottom, each in the colour between the two.
+void Gradient(HDC dc, const RECT& area, DWORD top, DWORD bottom) {
+  const LONG rows = area.bottom - area.top;
+  for (LONG y = 0; y < rows; ++y) {
+    DWORD argb = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const LONG a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
+      const LONG c = rows > 1 ? a + (b - a) * y / (rows - 1) : a;
+      argb |= static_cast<DWORD>(c) << shift;
+    }
+    Fill(dc, {area.left, area.top + y, area.right, area.top + y + 1}, argb);
+  }
+}
+
+// The pixels of area as grey, lighter: the look of an offline contact's head.
+void Grey(HDC dc, const RECT& area) {
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (c == CLR_INVALID) continue;
+      const int grey = (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+      const BYTE light = static_cast<BYTE>(grey + (255 - grey) / 3);
+      SetPixel(dc, x, y, MakeColorRef(light, light, light));
+    }
+}
+
+RECT Inset(const RECT& r, const RECT& by) {
+  return {r.left + by.left, r.top + by.top, r.right - by.right, r.bottom - by.bottom};
+}
+
 }  // namespace
+
+glyphs::TextStyle TextStyleOf(ElementCore* core) {
+  IRZData* meta = core->metadata.Get();
+  const ThemeFont font =
+      ThemeFontOf(core->themeFont.empty() ? MetaText(meta, u"font").value_or(u"") : core->themeFont);
+  const float points = ParsePoints(Utf8(MetaText(meta, u"fontsize").value_or(u""))).value_or(font.points);
+  glyphs::TextStyle style;
+  style.pixels = points * 96.0f / 72.0f;
+  style.bold = font.bold;
+  style.argb = !core->enabled     ? kDisabledText
+               : core->textColor ? *core->textColor
+                                 : MetaColour(meta, u"textcolor").value_or(0xFF000000u);
+  style.format = ParseFlags(MetaText(meta, u"textformat").value_or(u"")).value_or(TextOfKind(core->kind).format);
+  return style;
+}
 
 void ElementCore::DrawLook(Canvex::Canvas* canvas, const RECT& area) {
   HDC dc = Canvex::GetCanvasHandle(canvas);
   if (!dc) return;
+  if (ElementCore* behind = Lookup(backgroundElement.Get())) behind->DrawLook(canvas, area);
   IRZData* meta = metadata.Get();
   const DWORD colour = background ? background : MetaColour(meta, u"bkcolor").value_or(0);
-  if (colour >> 24) Fill(dc, area, colour);
-  if (std::optional<DWORD> border = MetaColour(meta, u"bordercolor")) {
-    Fill(dc, {area.left, area.top, area.right, area.top + 1}, *border);
-    Fill(dc, {area.left, area.bottom - 1, area.right, area.bottom}, *border);
-    Fill(dc, {area.left, area.top, area.left + 1, area.bottom}, *border);
-    Fill(dc, {area.right - 1, area.top, area.right, area.bottom}, *border);
+  if (fillBottom && colour && fillBottom != colour)
+    Gradient(dc, area, colour, fillBottom);
+  else if (colour >> 24)
+    Fill(dc, area, colour);
+  if (std::optional<DWORD> border = MetaColour(meta, u"bordercolor")) FrameOf(dc, area, *border);
+  if (frameColor >> 24) {
+    FrameOf(dc, area, frameColor);
+    for (Child& ch : children)
+      if (ch.core->visible) ch.core->DrawLook(canvas, Inset(Inset(area, {1, 1, 1, 1}), ch.core->margins));
   }
-  if (!picture.empty()) DrawPicture(dc, picture, area);
+  const RECT inner = kind == u"head" ? Inset(area, margins) : area;
+  if (!picture.empty()) DrawPicture(dc, picture, inner);
+  if (kind == u"head") {
+    // A contact without a picture shows the host's default head.
+    if (picture.empty()) DrawPicture(dc, u"sysres:ContactHead\\default.png", inner);
+    if (grayed) Grey(dc, inner);
+    // The marks sit in the bottom right corner, a third of the head's side each.
+    const LONG side = std::max<LONG>((inner.right - inner.left) / 3, 8);
+    const RECT corner{inner.right - side, inner.bottom - side, inner.right, inner.bottom};
+    if (!statusTag.empty()) DrawPicture(dc, statusTag, corner);
+    if (!preventTag.empty()) DrawPicture(dc, preventTag, corner);
+  }
   LONG textLeft = area.left;
   if (mark == Mark::Box) {
     const LONG top = area.top + std::max(0L, static_cast<long>((area.bottom - area.top - kMarkSide) / 2));
@@ -172,15 +239,17 @@ void ElementCore::DrawLook(Canvex::Canvas* canvas, const RECT& area) {
   if (text.empty()) return;
 
   const KindText& kindText = TextOfKind(kind);
-  const ThemeFont font = ThemeFontOf(themeFont.empty() ? MetaText(meta, u"font").value_or(u"") : themeFont);
-  const float points = ParsePoints(Utf8(MetaText(meta, u"fontsize").value_or(u""))).value_or(font.points);
-  glyphs::TextStyle style;
-  style.pixels = points * 96.0f / 72.0f;
-  style.bold = font.bold;
-  style.argb = !enabled ? kDisabledText : textColor ? *textColor : MetaColour(meta, u"textcolor").value_or(0xFF000000u);
-  style.format = ParseFlags(MetaText(meta, u"textformat").value_or(u"")).value_or(kindText.format);
   const RECT box{textLeft + kindText.inset, area.top, area.right - kindText.inset, area.bottom};
-  glyphs::DrawTextIn(dc, text, box, style);
+  glyphs::DrawTextIn(dc, text, box, TextStyleOf(this));
+}
+
+SIZE ElementCore::Measure() {
+  SIZE size{0, 0};
+  if (kind == u"head") size = {headSize, headSize};
+  if (kind == u"text" && !text.empty()) size = glyphs::MeasureTextLine(text, TextStyleOf(this));
+  size.cx += margins.left + margins.right;
+  size.cy += margins.top + margins.bottom;
+  return size;
 }
 
 }  // namespace lwimpl

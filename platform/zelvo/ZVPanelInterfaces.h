@@ -103,10 +103,13 @@ ZV_DECLARE_INTERFACE(IZVNewCountService, IUnknown, "31A4AD4E-C593-4EB5-9711-9B29
                      ZV_METHODS_IZVNewCountService)
 
 // The newest messages of the users the own user follows.
+//  1. QueryNewestMsg(uin, 0): asks for the newest messages of one of them (the recent
+//     list's node of a microblog peer);
 //  23. UpdateNewestMsg(mode, scene): brings them up to date (mode 1: at login).
 //  24. FilterUin(uin, out pass, kind): whether uin's newest information is to be shown.
-#define ZV_METHODS_IZVNewestMsgService(X, I)                                                    \
-  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22) \
+#define ZV_METHODS_IZVNewestMsgService(X, I)                                                 \
+  X(HRESULT, QueryNewestMsg, (DWORD uin, DWORD value), (uin, value))                         \
+  ZV_SLOTS(X, I, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22) \
   X(HRESULT, UpdateNewestMsg, (DWORD mode, IRZData * scene), (mode, scene))                     \
   X(HRESULT, FilterUin, (DWORD uin, BOOL * pass, DWORD kind), (uin, pass, kind))
 ZV_DECLARE_INTERFACE(IZVNewestMsgService, IUnknown, "F0DA8040-3D60-4E78-83C2-4D1282040342",

@@ -57,7 +57,22 @@ DWORD CZVUserInfoRead::GetGender() const {
 namespace ZVCommon::API {
 CRZStringW TranslateString(LPCWSTR text) {
   Record("ZVCommon::API::TranslateString");
-  return text ? CRZStringW(std::u16string_view(text)) : CRZStringW();
+  static const std::pair<std::u16string_view, char16_t> kEntities[] = {
+      {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&#39;", u'\''}};
+  const std::u16string_view in(text ? text : u"");
+  std::u16string out;
+  for (std::size_t i = 0; i < in.size();) {
+    bool replaced = false;
+    for (const auto& [entity, c] : kEntities)
+      if (in.substr(i, entity.size()) == entity) {
+        out += c;
+        i += entity.size();
+        replaced = true;
+        break;
+      }
+    if (!replaced) out += in[i++];
+  }
+  return CRZStringW(std::u16string_view(out));
 }
 }  // namespace ZVCommon::API
 

@@ -26,7 +26,9 @@ class CZVUserInfoRead {
 };
 
 namespace ZVCommon::API {
-// A text of the server as the core shows it (its face and link codes made readable).
+// A text of the server as the core shows it (its face and link codes made readable; in
+// the stand-in, its character entities "&amp;", "&lt;", "&gt;", "&quot;" and "&#39;"
+// turned into the characters).
 CRZStringW TranslateString(LPCWSTR text);
 }  // namespace ZVCommon::API
 

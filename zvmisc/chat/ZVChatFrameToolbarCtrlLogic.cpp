@@ -16,24 +16,6 @@ constexpr LONG kRefreshExtButtons1 = 187;
 constexpr LONG kRefreshExtButtons2 = 194;
 }  // namespace
 
-CRZStringW ZVToolbar::PercentEncode(std::u16string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  const std::string utf8 = Util::Convert::Utf16ToUtf8(text).str();
-  std::u16string out;
-  for (unsigned char c : utf8) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += static_cast<char16_t>(c);
-    } else {
-      out += u'%';
-      out += static_cast<char16_t>(kHex[c >> 4]);
-      out += static_cast<char16_t>(kHex[c & 0xF]);
-    }
-  }
-  return CRZStringW(std::u16string_view(out));
-}
-
 CZVChatFrameToolbarCtrlLogic::CZVChatFrameToolbarCtrlLogic()
     : m_binder(this), m_toolbarEvtHolder(this), m_cancelListenHolder(this) {
   if (RegisterCallback<ToolbarEvtSink::kSlot_IsOtherPeer>(m_toolbarEvtHolder, &CZVChatFrameToolbarCtrlLogic::IsOtherPeer))
@@ -207,16 +189,9 @@ HRESULT CZVChatFrameToolbarCtrlLogic::ShowSettingMenu(IRZData*) {
 }
 
 void CZVChatFrameToolbarCtrlLogic::OpenImpeachPage() {
-  ComPtr<IRZData> info;
-  if (!ZVUser::API::QueryAccountInfo(PeerUin(), info.ReleaseAndGetAddressOf()) || !info) return;
-  Util::URL::CFmtString format;
-  ComPtr<IRZData> sign;
-  if (Util::URL::GetSignFmt(sign.ReleaseAndGetAddressOf()) && sign) format.SetProperties(sign.Get());
-  // The account comes from the server: escaped, it stays one value of the address.
-  format.SetProperty(u"TargetAccount", ZVToolbar::PercentEncode(CZVAccountInfoRead(info.Get()).GetAccount().view()).c_str());
-  // The address carries the session's signature values: it is opened, never logged.
-  const CRZStringW address = format.DoFormat(LoadBundleString(u"ZelvoJuBaoHead").c_str());
-  Util::URL::OpenUrlInIM(address.c_str(), 15, u"ZelvoJubao");
+  CRZStringW address;
+  if (MakePeerPageUrl(PeerUin(), u"ZelvoJuBaoHead", nullptr, &address))
+    Util::URL::OpenUrlInIM(address.c_str(), 15, u"ZelvoJubao");
 }
 
 void CZVChatFrameToolbarCtrlLogic::TogglePreventFlag() {

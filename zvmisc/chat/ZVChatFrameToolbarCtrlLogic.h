@@ -51,10 +51,6 @@ constexpr DWORD kMenuImpeach = 1;
 constexpr DWORD kMenuPrevent = 2;
 constexpr DWORD kMenuCancelListen = 3;
 constexpr UINT kPreventBoxFlags = 0x31;  // OK and Cancel, warning icon
-
-// text with every UTF-8 byte outside the unreserved set (letters, digits, "-._~")
-// written as %XX, so outside data cannot change an address it is placed into.
-CRZStringW PercentEncode(std::u16string_view text);
 }  // namespace ZVToolbar
 
 class CZVChatFrameToolbarCtrlLogic

@@ -414,7 +414,7 @@ TEST_F(ToolbarLogicTest, ReportAddressEscapesTheAccount) {
   EXPECT_EQ(url.kind, 15u);
   EXPECT_EQ(url.tag, u"ZelvoJubao");
   for (const auto& line : TrellisStandin::LogLines()) EXPECT_EQ(line.text.find(u"S1G"), std::u16string::npos);
-  EXPECT_EQ(ZVToolbar::PercentEncode(u"plain.user_01~-").str(), u"plain.user_01~-");
+  EXPECT_EQ(PercentEncode(u"plain.user_01~-").str(), u"plain.user_01~-");
 }
 
 TEST_F(ToolbarLogicTest, StopFollowingGivesPendingHandlesBack) {

@@ -26,23 +26,10 @@ bool IsMediaSubtype(const CRZStringW& subtype) {
 
 }  // namespace
 
-DWORD MsgRoute::UinOfKey(std::u16string_view text) {
-  DWORD uin = 0;
-  ParseDecimalUin(text, &uin);
-  return uin;
-}
-
 namespace {
 
-HRESULT PassOnRoute(LPCWSTR route, IRZData* data, IRZData* context) {
-  ComPtr<IMsgRouteService> service = HostService<IMsgRouteService>();
-  return service ? service->PassOnRoute(route, data, context) : E_FAIL;
-}
-
-HRESULT ContinueRoute(LPCWSTR route, IRZData* data, IRZData* context) {
-  ComPtr<IMsgRouteService> service = HostService<IMsgRouteService>();
-  return service ? service->ContinueRoute(route, data, context) : E_FAIL;
-}
+using ZVContacts::ContinueRoute;
+using ZVContacts::PassOnRoute;
 
 CRZStringW PeerHead(DWORD uin) {
   CRZStringW path;
@@ -50,18 +37,10 @@ CRZStringW PeerHead(DWORD uin) {
   return path;
 }
 
-// The peer's microblog nickname; "-" when the account or its nickname is not known.
-CRZStringW PeerName(DWORD uin) {
-  CRZStringW name;
-  ComPtr<IRZData> info;
-  if (ZVUser::API::QueryAccountInfo(uin, info.ReleaseAndGetAddressOf()) && info)
-    name = CZVAccountInfoRead(info.Get()).GetNick();
-  return name.IsEmpty() ? CRZStringW(u"-") : name;
-}
 
 CRZStringW TrayName(DWORD uin) {
   CRZStringW ellipsis = LoadBundleString(u"ZVChat_MsgBoxTipEllipsis");
-  return MsgRoute::ShortenName(PeerName(uin), ellipsis.c_str()) + LoadBundleString(u"ZVChat_MsgBoxTip");
+  return MsgRoute::ShortenName(ZVContacts::PeerListName(uin), ellipsis.c_str()) + LoadBundleString(u"ZVChat_MsgBoxTip");
 }
 
 }  // namespace
@@ -191,7 +170,7 @@ HRESULT CMsgRouteFilterExtEntry::OnRouteData(LPCWSTR route, IRZData* data, IRZDa
         (Util::Contact::IsBuddy(uin) || Util::Contact::IsStranger(uin)))
       return PassOnRoute(route, data, context);
     const CRZStringW head = PeerHead(uin);
-    const CRZStringW name = tip ? TrayName(uin) : PeerName(uin);
+    const CRZStringW name = tip ? TrayName(uin) : ZVContacts::PeerListName(uin);
     data->SetStr(u"strMsgInfo_CombineName", name.c_str());
     data->SetStr(u"strMsgInfo_HeadImageFile", head.c_str());
     ZV_BROADCAST(IRecentContactNodeExt, ReAddNode(uin));

@@ -24,13 +24,13 @@
 #include <map>
 #include <set>
 
+#include "contacts/ContactPeer.h"
 #include "ejbase/MsgRoute.h"
 #include "foundation/ExtPointEntryBase.h"
 #include "foundation/RZBuffer.h"
 #include "trellis/RZString.h"
 
 ZV_DECLARE_EXT_POINT_ENTRY_INTERFACE(IMsgRouteFilterExtEntry, "A3815549-E9BE-4958-9591-C23F8AFDA00B")
-ZV_DECLARE_HOST_EVENT_SINK(CDataRouteFilterSink, IDataRouteFilter, ZV_METHODS_IDataRouteFilter)
 
 namespace MsgRoute {
 inline constexpr LPCWSTR kMsgInfoRoute = u"str_MsgInfo_RouteName";
@@ -43,9 +43,8 @@ constexpr std::size_t kShortNameUnits = 6;
 // The first kShortNameUnits units of name followed by ellipsis when name is longer; a
 // surrogate pair at the cut is left out whole rather than split.
 CRZStringW ShortenName(const CRZStringW& name, LPCWSTR ellipsis);
-// The uin in a message's "key": decimal digits within 32 bits; anything else is no uin
-// (0), so a malformed key never names some other peer.
-DWORD UinOfKey(std::u16string_view text);
+// The uin in a message's "key".
+using ZVContacts::UinOfKey;
 }  // namespace MsgRoute
 
 class CMsgRouteFilterExtEntry

@@ -6,7 +6,7 @@
 // (the module keeps no copy). A peer counts as blocked when the flag is set OR the
 // host's own block list holds it (IsPreventedChatPeer); both are read on every test. The
 // writers are the chat window's settings menu (TogglePreventedChatPeer) and the
-// recent-contact menus (SetZVChatPreventFlag with the negation of the flag alone).
+// recent-contact menus (ToggleZVChatPreventFlag: the negation of the flag alone).
 // Every write is followed by the broadcast, so listeners always see the stored value.
 //
 // User-interface thread only.
@@ -16,6 +16,7 @@
 
 #include "com/Com.h"
 #include "ejbase/ChatSessionLookup.h"
+#include "trellis/RZString.h"
 
 // A uin written in decimal: digits only, at least one, within 32 bits. *uin is set only
 // when text is one, so a malformed text never names some other peer.
@@ -41,6 +42,20 @@ BOOL IsPreventedChatPeer(DWORD uin);
 // other peer TRUE; the host's list is left as it is, so a peer blocked only there stays
 // blocked. Stores and broadcasts; answers the new value.
 BOOL TogglePreventedChatPeer(DWORD uin);
+// The recent-contact menus' block command: the negation of the stored flag alone (the
+// host's list is not consulted). Stores and broadcasts; answers the new value.
+BOOL ToggleZVChatPreventFlag(DWORD uin);
+
+// text with every UTF-8 byte outside the unreserved set (letters, digits, "-._~")
+// written as %XX, so outside data cannot change an address it is placed into.
+CRZStringW PercentEncode(std::u16string_view text);
+
+// The address of one of the peer's microblog pages: the bundle template templateKey
+// filled with the session's signature properties, "TargetAccount" = the peer's account
+// (escaped: it comes from the server) and, when from is given, "FROM" = from. false when
+// the peer's account is not known. The address carries the session's signature: it is
+// opened, never logged.
+bool MakePeerPageUrl(DWORD uin, LPCWSTR templateKey, LPCWSTR from, CRZStringW* url);
 
 // The session object of uin from the host's chat-session service (GetChatSession with
 // {"dwToUin" = uin}); null without the service, a request bag or a session.

@@ -25,3 +25,11 @@ HRESULT ApplyNamedStyle(IUnknown* element, LPCWSTR style) {
   bag->SetStr(kLWStyleAttribute, style);
   return object->SetMetadata(bag.Get());
 }
+
+HRESULT GetMetadataRect(IRZData* metadata, LPCWSTR key, RECT* rect) {
+  void* value = nullptr;
+  if (!rect || FAILED(Util::Metadata::Get(metadata, key, Util::Metadata::kRect, &value)) || !value) return E_FAIL;
+  *rect = *static_cast<RECT*>(value);
+  Util::Metadata::FreeData(value);
+  return S_OK;
+}

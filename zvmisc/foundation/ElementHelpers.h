@@ -66,6 +66,10 @@ I* GetElementInterface(IUnknown* object) {
   return wanted.Get();  // the object keeps the element (and so this interface) alive
 }
 
+// The rectangle (a 16-byte "left,top,right,bottom" value) of key in a layout metadata
+// bag into *rect: S_OK, else E_FAIL with *rect untouched.
+HRESULT GetMetadataRect(IRZData* metadata, LPCWSTR key, RECT* rect);
+
 // A counted pointer filled by querying another pointer for I; null stays null.
 // Assignment queries again unless the same object is already held.
 template <class I>

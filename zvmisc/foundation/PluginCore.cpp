@@ -138,6 +138,7 @@ ZV_CREATOR(CreateImageControl, ImageControl)
 ZV_CREATOR(CreateFontObject, FontObject)
 ZV_CREATOR(CreateLabelElement, LabelElement)
 ZV_CREATOR(CreateTextElement, TextElement)
+ZV_CREATOR(CreateFillElement, FillElement)
 
 BOOL CoreCreateRZData(IRZData** out) {
   return CoreCreateObject(HostGuids::RZDataClass, HostGuids::RZDataClass, reinterpret_cast<void**>(out));

@@ -86,6 +86,7 @@ inline constexpr GUID LabelElement = MakeGuid("69AD07EA-62E0-4E59-BC30-2DA4A934A
 inline constexpr GUID TextElement = MakeGuid("CEE5ADED-CDE8-4977-AB89-F83DD988F4B2");
 inline constexpr GUID RZDataClass = MakeGuid("2C3F29CA-F983-4897-A545-2221773BC5A6");
 inline constexpr GUID RZArrayClass = MakeGuid("45B22163-C1A9-483D-9657-0B6E8CA607C9");
+inline constexpr GUID FillElement = MakeGuid("5352344B-343C-4440-80BF-9CA2ECBFB4D8");
 }  // namespace HostGuids
 
 BOOL GetHostOptionService(void** out);
@@ -109,6 +110,8 @@ BOOL CreateImageControl(void** out);
 BOOL CreateFontObject(void** out);
 BOOL CreateLabelElement(void** out);
 BOOL CreateTextElement(void** out);
+// A host element filled with the colours the caller sets (ILWFillElement).
+BOOL CreateFillElement(void** out);
 BOOL CoreCreateRZData(IRZData** out);
 BOOL CoreCreateRZArray(IRZArray** out);
 

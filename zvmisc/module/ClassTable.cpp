@@ -14,7 +14,16 @@
 #include "chat/ZVChatHeadCtrl.h"
 #include "chat/ZVChatIcon.h"
 #include "chat/ZVChatSession.h"
+#include "contacts/ContactHead.h"
+#include "contacts/ContactNode.h"
+#include "contacts/CreateMsgMgrExtEntry.h"
+#include "contacts/CreateMsgNodeExtEntry.h"
+#include "contacts/Logic4Zelvo.h"
 #include "contacts/MsgRouteFilterExtEntry.h"
+#include "contacts/RecentContactNodeLogic.h"
+#include "contacts/RecentPageExt.h"
+#include "contacts/ZVChatMsgNode.h"
+#include "contacts/ZVChatMsgObjMgr.h"
 #include "module/ModuleTesting.h"
 #include "module/ZVMiscModule.h"
 #include "panel/MainPanelServiceBarExtEntry.h"
@@ -61,6 +70,17 @@ ZV_BUILT_CLASS(CZVChatIcon)
 ZV_BUILT_CLASS(CRZZelvoSettingWnd)
 ZV_BUILT_CLASS(CRZZelvoSettingCenter)
 ZV_BUILT_CLASS(CZelvoPrivacySettingReportCodec)
+ZV_BUILT_CLASS(CCreateMsgMgrExtEntry)
+ZV_BUILT_CLASS(CZVChatMsgObjMgr)
+ZV_BUILT_CLASS(CCreateMsgNodeExtEntry)
+ZV_BUILT_CLASS(CZVChatMsgNode)
+ZV_BUILT_CLASS(CHideMsgMgrBtnExtEntry)
+ZV_BUILT_CLASS(CZVContactInfoExtEntry)
+ZV_BUILT_CLASS(CContactHead)
+ZV_BUILT_CLASS(CContactNode)
+ZV_BUILT_CLASS(CRecentContactNodeLogic)
+ZV_BUILT_CLASS(CRecentPageExt)
+ZV_BUILT_CLASS(CLogic4Zelvo)
 #undef ZV_BUILT_CLASS
 
 template <ClassName N>

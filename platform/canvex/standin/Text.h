@@ -55,4 +55,8 @@ std::string TextFontError();
 bool DrawTextIn(HDC dc, std::u16string_view text, const RECT& rect, const TextStyle& style,
                 TextLayout* layout = nullptr);
 
+// The size text takes on one line in style: the width of its glyphs and the font's line
+// height. {0, 0} when the font does not load.
+SIZE MeasureTextLine(std::u16string_view text, const TextStyle& style);
+
 }  // namespace Canvex::Standin

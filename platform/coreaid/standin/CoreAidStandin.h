@@ -34,9 +34,17 @@ void SetEnableYaHei(BOOL enabled);
 void SetServerControlBit(DWORD bit, bool on = true);
 void SetAccountFlag(DWORD uin, DWORD flag, bool on = true);
 
+// The black list, public genders (unset: 0), mobile clients with their kind, web clients,
+// and the tray manager's waiting messages by (main type, key).
+void SetBlackListed(DWORD uin, bool listed = true);
+void SetPublicGender(DWORD uin, BYTE gender);
+void SetMobileClient(DWORD uin, DWORD kind);  // kind 0: not on a mobile client
+void SetWebClient(DWORD uin, bool web = true);
+void SetTrayMessage(std::u16string mainType, std::u16string key, bool waiting = true);
+
 // Self uin back to kDefaultSelfUin; every list, the statuses, the relation types, the
-// client versions, the control bits, the account flags and the automatic reply text
-// empty; YaHei on.
+// client versions, the control bits, the account flags and the automatic reply text, the
+// black list, genders, clients and tray messages empty; YaHei on.
 void Reset();
 
 }  // namespace CoreAidStandin

@@ -66,7 +66,12 @@ std::vector<ComPtr<ILWObject>> Children(IUnknown* element);
 //
 // An element's default look, each part drawn when present:
 // - background: a panel's SetBackground, else the "bkcolor" metadata; border "bordercolor";
-// - picture: the file of an image or picture element, stretched over its rectangle;
+// - picture: the file of an image or picture element, stretched over its rectangle; a
+//   contact head draws its file (the host's default head without one) inside its
+//   margins, greyed when it is grey, with its status tag and block mark in the bottom
+//   right corner; a frame element draws a one-pixel frame of its colour and its children
+//   inside it; a fill element fills with its colour or its top-to-bottom gradient; an
+//   element's background element is drawn first;
 // - mark: check boxes and radio items draw a box at their left, filled when checked or
 //   selected, and their text after it;
 // - text, in its rectangle: the theme font of a font object it was given (a tab button's
@@ -97,6 +102,20 @@ void QueueMenuChoice(DWORD id);
 // A choice by the item's text: the menu answers the id of its first enabled item with
 // that text, 0 when it has none (a user cannot pick a disabled item).
 void QueueMenuChoiceByText(std::u16string text);
+// What a menu shows, item by item: id (0 for a separator), text, enabled and checked.
+struct MenuItemView {
+  DWORD id = 0;
+  std::u16string text;
+  bool enabled = true;
+  bool checked = false;
+};
+std::vector<MenuItemView> MenuItems(ILWPopupMenu* menu);
+// A menu extension registered under routeKey: every menu extension route of that key
+// adds an item {name, text, "pProperties" = a copy of properties} to the menus it
+// serves (lw/LWList.h).
+void AddMenuExtension(REFGUID routeKey, std::u16string name, std::u16string text, IRZData* properties);
+// The frame Util::LW::TopFrameFromPoint answers (null until set).
+void SetTopFrame(HWND frame);
 // Modal loops: DoModal calls handler(window) and answers EndModal's result when the
 // handler called it, else what the handler returned. Without a handler DoModal answers
 // E_FAIL (no modal loop can run here).
@@ -109,8 +128,8 @@ void SetAccessibilityEnabled(BOOL enabled);
 std::size_t LiveObjectCount();
 // What is alive, one line per object ("<kind> <name>"), for failure messages.
 std::string LiveObjectReport();
-// Drops the scripted choices, the modal handler and the accessibility answer. Live
-// objects are not touched.
+// Drops the scripted choices, the modal handler, the accessibility answer, the menu
+// extensions and the top frame. Live objects are not touched.
 void Reset();
 
 }  // namespace LWStandin

@@ -1,9 +1,9 @@
 // The host's recent-contacts list: the logic it asks for each contact type, the page
 // extensions that build its nodes, the node interface a contact node answers, the events
-// it sends about contacts, and the services a contact's entry uses (the contact tip card,
-// the contact data, the list options, the tray manager, the message record; the core's
-// user-information and newest-message services are zelvo/ZVPanelInterfaces.h's, a
-// contact's status change coreaid/ContactEvents.h's).
+// it sends about contacts, and the services a contact's entry uses (the contact data, the
+// list options, the tray manager, the message record; the contact tip card is
+// ejbase/ChatProfile.h's, the core's user-information and newest-message services
+// zelvo/ZVPanelInterfaces.h's, the contact events coreaid/ContactEvents.h's).
 //
 // Positions are counted from 1 after IUnknown's three methods; dual interfaces follow
 // IDispatch, whose four methods are positions 1 to 4. Positions nobody uses are
@@ -184,8 +184,6 @@ ZV_DECLARE_INTERFACE(IContactNodeEx, IContactNodeHost, "AB2998E2-BDCB-452B-946D-
 // ---------------------------------------------------------------------------------------
 // Events of the host about contacts (the host calls every object registered for them).
 
-// (IContactUinEvt and IPeerInfoEvt, which the node logic also hears: coreaid/ContactEvents.h.)
-
 // {D1416864-...}: the tray manager took in (1) or let go (2) a waiting message of a main
 // type ("buddy") under a key (the uin in decimal).
 #define ZV_METHODS_IBuddyListEvt(X, I)                                                               \
@@ -203,8 +201,6 @@ ZV_DECLARE_INTERFACE(IRecentNodeEvt, IUnknown, "D45AB080-AECC-4201-947F-A2A43F42
 
 // ---------------------------------------------------------------------------------------
 // Services (the plug-in core's objects by GUID)
-
-// (The contact tip card, IContactTipService: ejbase/ChatProfile.h.)
 
 // The contact data {C3600B4B-...}: values by section and key ("contact", the uin in
 // decimal: the contact's type, "zvtmp" for a microblog chat peer). 1. GetValue(section,

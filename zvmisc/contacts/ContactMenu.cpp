@@ -56,19 +56,19 @@ HRESULT BuildMenu(Owner owner, DWORD uin, const std::function<void(ILWMenuItem*)
   menu->Init(0, 0);
   const BOOL online = ZVContacts::IsSelfOnline() ? TRUE : FALSE;
   bool first = true;
-  for (const Item& spec : kItems) {
-    if (spec.nodeLogicOnly && owner != Owner::NodeLogic) continue;
+  for (const Item& row : kItems) {
+    if (row.nodeLogicOnly && owner != Owner::NodeLogic) continue;
     ComPtr<ILWMenuItem> item;
     if (FAILED(menu->CreateMenuItem(item.ReleaseAndGetAddressOf())) || !item) return E_FAIL;
-    if (!spec.textKey) {
-      item->SetItemName(spec.name ? spec.name : owner == Owner::NodeLogic ? u"Sep1" : u"Sep2");
+    if (!row.textKey) {
+      item->SetItemName(row.name ? row.name : owner == Owner::NodeLogic ? u"Sep1" : u"Sep2");
       item->SetItemSeparator(TRUE);
     } else {
-      if (spec.icon) item->SetItemIcon((MakeResPath() + spec.icon).c_str());
-      item->SetItemText(LoadBundleString(spec.textKey).c_str());
-      item->SetItemName(spec.name);
-      if (std::u16string_view(spec.name) == u"PreventMessage") item->CheckItem(GetZVChatPreventFlag(uin));
-      if (spec.needsOnline) item->EnableItem(online);
+      if (row.icon) item->SetItemIcon((MakeResPath() + row.icon).c_str());
+      item->SetItemText(LoadBundleString(row.textKey).c_str());
+      item->SetItemName(row.name);
+      if (std::u16string_view(row.name) == u"PreventMessage") item->CheckItem(GetZVChatPreventFlag(uin));
+      if (row.needsOnline) item->EnableItem(online);
       if (onItem) onItem(item.Get());
     }
     menu->AppendMenuItem(item.Get());

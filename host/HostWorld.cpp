@@ -16,6 +16,7 @@
 #include "trellis/Trellis.h"
 #include "trellis/standin/TrellisStandin.h"
 #include "win32/standin/Win32Standin.h"
+#include "zelvo/CsNetworkService.h"
 #include "zelvo/standin/ZVChatExtrasStandin.h"
 #include "zelvo/standin/ZVUserInfoStandin.h"
 #include "zelvo/standin/ZelvoStandin.h"
@@ -349,6 +350,9 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
     if (!Util::Data::CreateRZArray(array.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
     return array->QueryInterface(iid, out);
   };
+  // The UI framework's elements that the module creates through the core.
+  for (const GUID& kind : {IID_OF(ILWObject), LWKind::ImageElement, IID_OF(ILWSelectionRect)})
+    st.hostClasses[kind] = [kind](REFIID iid, void** out) { return Util::LW::CreateObject(kind, iid, out); };
 
   st.root = MakeTempFolder("zvworld");
   MapStorages();
@@ -361,6 +365,8 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
     auto state = weak.lock();
     return state ? state->server.Handle(command, body) : ServerAnswer::Failure();
   });
+  // The core's client-server send service, over the same transport as the jobs.
+  st.services[IID_OF(ICsNetworkService)] = ZelvoStandin::CreateCsNetworkService();
   g_current = this;  // last: a constructor that throws leaves no world behind
 }
 

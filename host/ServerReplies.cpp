@@ -62,4 +62,12 @@ ScriptedServer::Handler PermissionFlagServer(std::vector<BYTE> valueReply, std::
   };
 }
 
+std::vector<BYTE> FramePackageReply(DWORD uin, BYTE result, BYTE userLevel, std::string_view url, DWORD timestamp,
+                                    std::string_view hash) {
+  WireWriter w;
+  w.Byte(1).DWord(uin).Byte(result).DWord(0).Byte(userLevel);
+  w.StringA(url, WireWriter::WordHead).DWord(timestamp).StringA(hash, WireWriter::ByteHead);
+  return w.Take();
+}
+
 }  // namespace host

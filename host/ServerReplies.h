@@ -48,4 +48,11 @@ std::vector<BYTE> SetFlagReply(DWORD uin, DWORD flagId, BYTE operType);
 // A refusal: {wSubCmd 0x138, cResult = result (not 0)}.
 inline std::vector<BYTE> SetFlagRefusal(BYTE result) { return PermissionRefusal(kSetFlagSubCommand, result); }
 
+// The custom-head frame package state: command 467, sub-command 1 (no sub-command head).
+inline constexpr WORD kFramePackageCommand = 467;
+// {cSubCmd 1, dwUin, cResult, dwErrorCode, cUserLevel, wstrURL (UTF-8, WORD head),
+// dwTimeStamp, cstrHash (UTF-8, BYTE head)}.
+std::vector<BYTE> FramePackageReply(DWORD uin, BYTE result, BYTE userLevel, std::string_view url, DWORD timestamp,
+                                    std::string_view hash);
+
 }  // namespace host

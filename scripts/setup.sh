@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libpugixml-dev libcurl4-openssl-dev libzip-dev
+  libpugixml-dev libcurl4-openssl-dev libzip-dev nettle-dev
   libjpeg62-turbo-dev libpng-dev
   libfreetype-dev fonts-wqy-microhei libhwy-dev
   clang libclang-rt-14-dev llvm

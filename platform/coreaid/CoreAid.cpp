@@ -66,6 +66,7 @@ BOOL IsOnline(DWORD uin) {
   auto it = S().statuses.find(uin);
   return it != S().statuses.end() && it->second.first != CoreAidStandin::kStatusOffline ? TRUE : FALSE;
 }
+
 BOOL IsStranger(DWORD uin) {
   Standin::Record("coreaid", "Util::Contact::IsStranger", UinArg(uin));
   return S().strangers.count(uin) ? TRUE : FALSE;

@@ -56,6 +56,20 @@ constexpr LONG Command = 0x10003;   // a control's own command event to its list
 
 // Window (element) message numbers the module handles.
 namespace LWMsg {
+// Pointer messages: the pointer's position in data[0] (x) and data[1] (y), as signed
+// values in the coordinates of the root of the element's tree (the window's client
+// area); Util::LW::PointInElement turns it into an element's own coordinates.
+constexpr DWORD PointerMove = 101;
+constexpr DWORD PointerLeave = 103;
+constexpr DWORD LeftDown = 105;
+constexpr DWORD LeftUp = 106;
+// Draw: the renderer sends it to the element's own message sinks (it does not go up)
+// after the element's draw event; the last argument (c) carries the LWEventRecord with
+// the canvas and the element's area on it.
+constexpr DWORD Draw = 901;
+// The element's size changed: data[0], data[1] the old width and height, data[2],
+// data[3] the new ones.
+constexpr DWORD SizeChanged = 1101;
 constexpr DWORD ChildClick = 109;    // a click from a child element
 constexpr DWORD KeyDown = 203;       // a key press; key code in data[0]
 constexpr DWORD KeyUp = 204;
@@ -314,8 +328,23 @@ virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR url) = 0;
 virtual HRESULT STDMETHODCALLTYPE GetUrl(BSTR* out) = 0;
 ZV_INTERFACE_END
 
+// The host's selection-rectangle control (the "marquee"): a child element that shows a
+// selection the user draws, drags and resizes, in coordinates relative to the control's
+// own rectangle. After each change by the user it raises element event 101
+// (LWEvent::SelectionChanged); a selection set through SetSelectRect raises nothing.
+ZV_INTERFACE(ILWSelectionRect, IUnknown, "4D4B94BD-9BB9-44B1-A5F0-633C9BAE9ABA")
+virtual HRESULT STDMETHODCALLTYPE SetSelectRect(const RECT* rect) = 0;
+virtual HRESULT STDMETHODCALLTYPE GetSelectRect(RECT* rect) = 0;
+// Keeps the user's selections at the aspect cx : cy (0, 0: free).
+virtual HRESULT STDMETHODCALLTYPE SetAspectRatio(LONG cx, LONG cy) = 0;
+ZV_INTERFACE_END
+namespace LWEvent {
+constexpr LONG SelectionChanged = 101;
+}  // namespace LWEvent
+
 // Kinds the module reaches only by their GUID.
 namespace LWKind {
+inline constexpr GUID ImageElement = MakeGuid("E24F8CBD-ADFB-468B-BB54-F4301E5C6531");  // an image element
 inline constexpr GUID Element43 = MakeGuid("43A46F88-100E-47B9-A23E-9CD5D2D59069");  // plain element
 inline constexpr GUID LayoutElement = MakeGuid("0BE9108E-D36F-41B2-9FAF-6E0A7D53985F");
 inline constexpr GUID RichText = MakeGuid("84C8769A-EEBB-4304-BC37-1420E5766AE9");
@@ -549,6 +578,18 @@ DWORD PopupMenu(ILWPopupMenu* menu, IUnknown* owner);
 // Sends a frame message to element (its message handler, then upwards): the handler's
 // result, 0 for a null element or record.
 LRESULT DispatchFrameMsg(IUnknown* element, LWMsgRecord* msg, LONG_PTR* a, LONG_PTR* b, DWORD_PTR c);
+
+// The pointer of a pointer message (LWMsg) in element's own coordinates (relative to
+// its rectangle's top-left); (0, 0) for a null element or record.
+POINT PointInElement(IUnknown* element, const LWMsgRecord* msg);
+// The native window (frame) that shows element: the handle of its nearest window
+// ancestor, itself included; null when it is in none or that window has no handle yet.
+HWND GetElementFrame(IUnknown* element);
+// The window calls of the platform, on the framework's own windows: InvalidateRect
+// marks rect (in element coordinates of the window's root; null: all) for repainting and
+// UpdateWindow repaints what is marked at once. FALSE for a null window.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL UpdateWindow(HWND window);
 }  // namespace Util::LW
 
 // Layout metadata: the values of a metadata bag (ILWObject::SetMetadata) as the kind

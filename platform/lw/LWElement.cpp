@@ -73,13 +73,22 @@ std::u16string Utf16(std::string_view text) {
 
 std::u16string ToText(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
-namespace {
+POINT OriginInRoot(const ElementCore* core) {
+  POINT origin{0, 0};
+  for (; core && core->parent; core = core->parent) {
+    origin.x += core->rect.left;
+    origin.y += core->rect.top;
+  }
+  return origin;
+}
 
 std::string RectText(const RECT& r) {
   std::ostringstream s;
   s << r.left << "," << r.top << "," << r.right << "," << r.bottom;
   return s.str();
 }
+
+namespace {
 
 HRESULT CopyText(const std::u16string& text, BSTR* out) {
   if (!out) return E_POINTER;
@@ -1013,6 +1022,29 @@ class CWeb : public CElementBase<ILWWebView> {
   std::u16string m_url;
 };
 
+class CMarquee : public CElementBase<ILWSelectionRect> {
+ public:
+  CMarquee() : CElementBase(u"marquee") {}
+  HRESULT STDMETHODCALLTYPE SetSelectRect(const RECT* r) override {
+    if (!r) return E_POINTER;
+    Record("ILWSelectionRect::SetSelectRect", RectText(*r));
+    selection = *r;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetSelectRect(RECT* r) override {
+    if (!r) return E_POINTER;
+    *r = selection.value_or(RECT{0, 0, 0, 0});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetAspectRatio(LONG cx, LONG cy) override {
+    Record("ILWSelectionRect::SetAspectRatio", std::to_string(cx) + ":" + std::to_string(cy));
+    if (cx < 0 || cy < 0 || (cx == 0) != (cy == 0)) return E_INVALIDARG;
+    aspectX = cx;
+    aspectY = cy;
+    return S_OK;
+  }
+};
+
 class CWindow : public CElementBase<ILWWindowCore, ILWPopupWindow, ILWWindow, ILWWindowBase, ILWWindowPart28,
                                     ILWWindowPart32, IDropTarget> {
  public:
@@ -1408,6 +1440,7 @@ ComPtr<IUnknown> CreateKind(const std::u16string& kind) {
       {u"list", Make<CList>},        {u"frame", Make<CFrame>},         {u"fill", Make<CFill>},
       {u"head", Make<CHead>},        {u"menuitem", Make<CMenuItem>},   {u"menuroute", Make<CMenuRoute>},
       {u"radiogroup", Make<CRadioGroup>}, {u"radio", Make<CRadio>},
+      {u"marquee", Make<CMarquee>},
   };
   for (const auto& [name, make] : kinds) {
     if (kind == name) return make();

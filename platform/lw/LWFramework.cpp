@@ -317,6 +317,7 @@ ComPtr<IUnknown> CreateClass(REFCLSID clsid) {
       {IID_OF(IListLayout), u"list"},         {IID_OF(ILWFrameElement), u"frame"},
       {IID_OF(ILWFillElement), u"fill"},      {IID_OF(IContactHeadEx), u"head"},
       {IID_OF(IContactHead), u"head"},        {IID_OF(IMenuExtRoute), u"menuroute"},
+      {IID_OF(ILWSelectionRect), u"marquee"}, {LWKind::ImageElement, u"image"},
   };
   for (const auto& [id, kind] : classes) {
     if (id == clsid) return CreateKind(kind);
@@ -417,11 +418,21 @@ LRESULT DispatchFrameMsg(IUnknown* element, LWMsgRecord* msg, LONG_PTR* a, LONG_
   return DispatchOn(Lookup(element), msg, a, b, c);
 }
 
+POINT PointInElement(IUnknown* element, const LWMsgRecord* msg) {
+  ElementCore* core = Lookup(element);
+  if (!core || !msg) return POINT{0, 0};
+  const POINT origin = OriginInRoot(core);
+  return POINT{static_cast<LONG>(msg->data[0]) - origin.x, static_cast<LONG>(msg->data[1]) - origin.y};
+}
+
+// An element is shown in its nearest window: one without a handle yet shows nothing, even
+// inside another window.
 HWND GetElementFrame(IUnknown* element) {
   for (ElementCore* core = Lookup(element); core; core = core->parent) {
+    ComPtr<ILWWindowCore> window = QueryAs<ILWWindowCore>(core->OwnUnknown());
+    if (!window) continue;
     HWND frame = nullptr;
-    if (ComPtr<ILWWindowCore> window = QueryAs<ILWWindowCore>(core->OwnUnknown()))
-      if (SUCCEEDED(window->GetWndHandle(&frame))) return frame;
+    return SUCCEEDED(window->GetWndHandle(&frame)) ? frame : nullptr;
   }
   return nullptr;
 }
@@ -429,13 +440,11 @@ HWND GetElementFrame(IUnknown* element) {
 BOOL GetElementScreenRect(IUnknown* element, RECT* rect) {
   ElementCore* core = Lookup(element);
   if (!core || !rect) return FALSE;
-  *rect = core->rect;
-  for (ElementCore* up = core->parent; up; up = up->parent) {
-    rect->left += up->rect.left;
-    rect->right += up->rect.left;
-    rect->top += up->rect.top;
-    rect->bottom += up->rect.top;
-  }
+  const ElementCore* root = core;
+  while (root->parent) root = root->parent;
+  const POINT origin = OriginInRoot(core);
+  const LONG x = root->rect.left + origin.x, y = root->rect.top + origin.y;
+  *rect = RECT{x, y, x + core->rect.right - core->rect.left, y + core->rect.bottom - core->rect.top};
   return TRUE;
 }
 
@@ -477,6 +486,17 @@ HRESULT CreateDropSource(const BYTE* data, DWORD size, IUnknown** source, IUnkno
   *source = copy.Detach();
   *dataObject = object.Detach();
   return S_OK;
+}
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+  Standin::Record("lw", "InvalidateRect",
+                  (rect ? RectText(*rect) : std::string("all")) + (erase ? ", erase" : "") + (window ? "" : ", no window"));
+  return window ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND window) {
+  Standin::Record("lw", "UpdateWindow", window ? "" : "no window");
+  return window ? TRUE : FALSE;
 }
 
 }  // namespace Util::LW
@@ -798,6 +818,28 @@ void Reset() {
   Script().accessibility = FALSE;
   Script().menuExtensions.clear();
   Script().topFrame = nullptr;
+}
+
+LRESULT PointerMessage(IUnknown* element, DWORD message, LONG x, LONG y) {
+  ElementCore* core = Lookup(element);
+  if (!core) return 0;
+  const POINT origin = OriginInRoot(core);
+  return RaiseMessage(element, message, static_cast<DWORD>(x + origin.x), static_cast<DWORD>(y + origin.y));
+}
+
+HRESULT DragSelection(IUnknown* marquee, RECT selection) {
+  ElementCore* core = Lookup(marquee);
+  if (!core || core->kind != u"marquee") return E_INVALIDARG;
+  if (core->aspectX > 0 && core->aspectY > 0)
+    selection.bottom = selection.top + (selection.right - selection.left) * core->aspectY / core->aspectX;
+  core->selection = selection;
+  core->Record("user drag", RectText(selection));
+  return RaiseOn(core, LWEvent::SelectionChanged, nullptr, nullptr);
+}
+
+RECT Selection(IUnknown* marquee) {
+  ElementCore* core = Lookup(marquee);
+  return core && core->selection ? *core->selection : RECT{0, 0, 0, 0};
 }
 
 }  // namespace LWStandin

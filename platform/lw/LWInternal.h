@@ -14,6 +14,7 @@ namespace lwimpl {
 std::string Utf8(std::u16string_view text);
 std::u16string Utf16(std::string_view text);
 std::u16string ToText(LPCWSTR text);
+std::string RectText(const RECT& r);  // "left,top,right,bottom"
 
 // The state of one element. Its COM object owns it; the registry finds it from any
 // pointer to the element or to its outer object.
@@ -99,14 +100,20 @@ class ElementCore {
   std::u16string statusTag;
   LONG headSize = 0;
   LONG headOption = 0;
+  std::optional<RECT> selection;   // marquee kind: the selection, in the element's coordinates
+  LONG aspectX = 0, aspectY = 0;   // marquee kind: the aspect the user's selections keep (0: free)
 };
 
 // The element behind p (by its identity or its outer object's); null when none.
 ElementCore* Lookup(IUnknown* p);
+// The top-left of core's rectangle in the coordinates of its tree's root (the sum of its
+// and its ancestors' offsets below the root); (0, 0) for the root itself.
+POINT OriginInRoot(const ElementCore* core);
 
 // A new element of a layout kind ("object", "panel", "text", "image", "picture",
-// "button", "edit", "richedit", "check", "web", "window", "tabs", "tabbutton",
-// "radiogroup", "radio"); null for an unknown kind.
+// "button", "edit", "richedit", "check", "web", "window", "tabs", "tabbutton", "list",
+// "frame", "fill", "head", "menuitem", "menuroute", "radiogroup", "radio", "marquee");
+// null for an unknown kind.
 ComPtr<IUnknown> CreateKind(const std::u16string& kind);
 // The class of Util::LW::CreateObject; null for an unknown class.
 ComPtr<IUnknown> CreateClass(REFCLSID clsid);

@@ -159,8 +159,6 @@ ZV_DECLARE_INTERFACE(IContactHeadEx, IContactHead, "F92CF9E1-B63D-40DC-A4A9-0735
 // Framework calls
 
 namespace Util::LW {
-// The native window (frame) that shows element, null when it is in none.
-HWND GetElementFrame(IUnknown* element);
 // The element's rectangle on the screen (its frame's position plus the offsets of its
 // parents); FALSE when it is no element.
 BOOL GetElementScreenRect(IUnknown* element, RECT* rect);

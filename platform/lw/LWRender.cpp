@@ -138,6 +138,16 @@ void RenderCore(ElementCore* core, Canvex::Canvas* canvas, LONG x, LONG y, const
   HDC dc = Canvex::GetCanvasHandle(canvas);
   Canvex::Standin::SetDCClip(dc, &clip);
   RaiseOn(core, LWEvent::Draw, nullptr, &record);
+  if (!core->msgSinks.empty()) {
+    // The draw message goes to the element's own sinks only.
+    LWMsgRecord msg;
+    msg.message = LWMsg::Draw;
+    LONG_PTR a = 0, b = 0;
+    const ComPtr<ILWObject> handed = core->Handed();
+    auto sinks = core->msgSinks;
+    for (auto& sink : sinks)
+      if (sink->OnElementMessage(handed.Get(), &msg, &a, &b, reinterpret_cast<DWORD_PTR>(&record))) break;
+  }
   std::vector<ComPtr<IUnknown>> kids;
   for (auto& ch : core->children) kids.push_back(ch.held);
   for (auto& kid : kids) {
@@ -235,6 +245,22 @@ void ElementCore::DrawLook(Canvex::Canvas* canvas, const RECT& area) {
     Fill(dc, {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, 0xFFFFFFFFu);
     if (marked) Fill(dc, {box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, enabled ? kMarkFill : kMarkBorder);
     textLeft = box.right + kMarkGap - 2;
+  }
+  if (selection) {
+    // A marquee: its selection framed by a dashed line.
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(0, 0, 0));
+    const LONG l = area.left + selection->left, t = area.top + selection->top;
+    const LONG r = area.left + selection->right - 1, b = area.top + selection->bottom - 1;
+    MoveToEx(dc, l, t, nullptr);
+    LineTo(dc, r, t);
+    LineTo(dc, r, b);
+    LineTo(dc, l, b);
+    LineTo(dc, l, t);
+    SelectObject(dc, old);
+    DeleteObject(pen);
   }
   if (text.empty()) return;
 

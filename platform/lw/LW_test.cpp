@@ -10,6 +10,7 @@
 
 #include "WorldTest.h"
 #include "com/ComObject.h"
+#include "canvex/Canvex.h"
 #include "lw/LW.h"
 #include "lw/standin/LWStandin.h"
 #include "standin/Journal.h"
@@ -495,6 +496,69 @@ TEST_F(LWTest, DestroyingRaises4098FirstThenTheChildrenGo) {
     LWStandin::Destroy(tree.Get());
     EXPECT_EQ(log, expected);
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// The selection control, pointer positions and the draw message
+
+// Records the pointer of each message as the element sees it, and the draw messages.
+class CMsgRecorder final : public com::ComObject<ILWElementMsgSink> {
+ public:
+  explicit CMsgRecorder(IUnknown* element) : m_element(element) {}
+  LRESULT STDMETHODCALLTYPE OnElementMessage(ILWObject*, LWMsgRecord* msg, LONG_PTR*, LONG_PTR*, DWORD_PTR c) override {
+    if (msg->message == LWMsg::Draw) {
+      const auto* record = reinterpret_cast<const LWEventRecord*>(c);
+      log.push_back("901 at " + std::to_string(record->area.left) + "," + std::to_string(record->area.top));
+      return 1;
+    }
+    const POINT p = Util::LW::PointInElement(m_element, msg);
+    log.push_back(std::to_string(msg->message) + "@" + std::to_string(p.x) + "," + std::to_string(p.y));
+    return 1;
+  }
+  std::vector<std::string> log;
+
+ private:
+  IUnknown* m_element;
+};
+
+TEST_F(LWTest, AMarqueeKeepsItsSelectionAndReportsTheUsersChanges) {
+  ComPtr<ILWSelectionRect> marquee;
+  ASSERT_EQ(Util::LW::CreateObject(IID_OF(ILWSelectionRect), IID_OF(ILWSelectionRect), marquee.ReleaseAndGetVoidAddressOf()),
+            S_OK);
+  std::vector<std::string> log;
+  ComPtr<CRecorder> recorder = com::MakeCom<CRecorder>(&log);
+  ASSERT_EQ(QueryAs<ILWElementPart20>(marquee.Get())->AdviseEvent(LWEvent::SelectionChanged, recorder.Get()), S_OK);
+  const RECT set{10, 10, 60, 60};
+  ASSERT_EQ(marquee->SetSelectRect(&set), S_OK);
+  EXPECT_TRUE(log.empty());  // the module's own setting raises nothing
+  ASSERT_EQ(marquee->SetAspectRatio(1, 1), S_OK);
+  EXPECT_EQ(LWStandin::DragSelection(marquee.Get(), RECT{5, 5, 45, 20}), S_OK);
+  RECT got{};
+  marquee->GetSelectRect(&got);
+  EXPECT_EQ(got.bottom, 45);  // the aspect holds
+  EXPECT_EQ(log.size(), 1u);
+  LWStandin::Destroy(marquee.Get());
+}
+
+TEST_F(LWTest, PointersArriveInRootCoordinatesAndDrawMessagesCarryTheRecord) {
+  ComPtr<ILWElementOps> root, pic;
+  Util::LW::CreateObject(IID_OF(ILWObject), IID_OF(ILWElementOps), root.ReleaseAndGetVoidAddressOf());
+  Util::LW::CreateObject(IID_OF(ILWObject), IID_OF(ILWElementOps), pic.ReleaseAndGetVoidAddressOf());
+  const RECT rootRect{0, 0, 100, 100}, picRect{20, 30, 80, 90};
+  root->SetRect(&rootRect);
+  pic->SetRect(&picRect);
+  root->AppendChild(pic.Get());
+  ComPtr<CMsgRecorder> sink = com::MakeCom<CMsgRecorder>(pic.Get());
+  QueryAs<ILWElementPart12>(pic.Get())->AdviseMessages(sink.Get());
+
+  LWStandin::PointerMessage(pic.Get(), LWMsg::LeftDown, 5, 7);
+  LWStandin::RaiseMessage(pic.Get(), LWMsg::PointerMove, 25, 30);  // root coordinates
+  Canvex::HCANVAS canvas = Canvex::CreateCanvas(100, 100, 0);
+  LWStandin::Render(root.Get(), canvas);
+  Canvex::DeleteCanvas(canvas);
+  EXPECT_EQ(sink->log, (std::vector<std::string>{"105@5,7", "101@5,0", "901 at 20,30"}));
+  EXPECT_EQ(Util::LW::GetElementFrame(pic.Get()), nullptr);  // shown in no window
+  LWStandin::Destroy(root.Get());
 }
 
 }  // namespace

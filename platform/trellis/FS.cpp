@@ -202,6 +202,17 @@ bool RemoveEmptyDirectory(std::u16string_view name) {
   return fs::remove(Standin::LocalPath(r->path), ec);
 }
 
+bool DeleteDirectory(std::u16string_view name) {
+  Note("FS::DeleteDirectory", name);
+  auto r = Resolve(name);
+  if (!r || r->mount) return false;
+  std::error_code ec;
+  const fs::path path = Standin::LocalPath(r->path);
+  if (!fs::is_directory(fs::symlink_status(path, ec))) return false;
+  fs::remove_all(path, ec);
+  return !ec && !fs::exists(fs::symlink_status(path, ec));
+}
+
 bool MoveFile(std::u16string_view from, std::u16string_view to) {
   Note("FS::MoveFile", from, " -> " + Utf8(to));
   auto a = Resolve(from), b = Resolve(to);

@@ -53,7 +53,10 @@ bool CreateDirectory(std::u16string_view name);
 bool DeleteFile(std::u16string_view name);
 // Removes an empty folder; false when it is not empty or does not exist.
 bool RemoveEmptyDirectory(std::u16string_view name);
-// As on Windows, an existing target is not replaced (false).
+// Removes a folder with everything in it (links inside are removed, never followed);
+// false when it is not a folder or something stays.
+bool DeleteDirectory(std::u16string_view name);
+// Moves a file or a folder. As on Windows, an existing target is not replaced (false).
 bool MoveFile(std::u16string_view from, std::u16string_view to);
 // Names (not paths) of the entries of a folder, sorted.
 std::vector<CRZStringW> ListDirectory(std::u16string_view name);

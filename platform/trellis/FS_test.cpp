@@ -151,6 +151,15 @@ TEST_F(FSTest, WholeFilesFoldersAndMoves) {
   EXPECT_FALSE(FS::FileExists(u"GlobalDataMisc:frames/b.bin"));
   EXPECT_TRUE(FS::DeleteFile(u"GlobalDataMisc:frames/c.bin"));
   EXPECT_FALSE(FS::DeleteFile(u"GlobalDataMisc:frames/c.bin"));
+
+  // Folders move whole and are deleted with their content.
+  ASSERT_TRUE(FS::WriteWholeFile(u"GlobalDataMisc:frames/unpacked/x/y.png", "y", 1));
+  ASSERT_TRUE(FS::MoveFile(u"GlobalDataMisc:frames/unpacked", u"GlobalDataMisc:frames/moved"));
+  EXPECT_TRUE(FS::FileExists(u"GlobalDataMisc:frames/moved/x/y.png"));
+  EXPECT_FALSE(FS::DeleteDirectory(u"GlobalDataMisc:frames/CHFrameConfig.xml"));  // a file
+  EXPECT_TRUE(FS::DeleteDirectory(u"GlobalDataMisc:frames/moved"));
+  EXPECT_FALSE(FS::DirectoryExists(u"GlobalDataMisc:frames/moved"));
+  EXPECT_TRUE(FS::FileExists(u"GlobalDataMisc:frames/CHFrameConfig.xml"));
 }
 
 // Names outside any narrow code page reach the system whole: the system's own listing of

@@ -14,6 +14,7 @@
 
 #include "standin/Journal.h"
 #include "standin/UiLoop.h"
+#include "trellis/FS.h"
 #include "trellis/standin/TrellisStandin.h"
 
 namespace {
@@ -246,6 +247,20 @@ DWORD GetTickCount() { return static_cast<DWORD>(Standin::UiLoop::Current().Now(
 }  // namespace Util::Time
 
 namespace Util::Convert {
+namespace {
+// UTF-8 bytes of at most kMaxXmlBytes into a bag.
+bool ParseXmlBytes(const char* bytes, std::size_t size, IRZData** out) {
+  pugi::xml_document doc;
+  // parse_doctype keeps a DOCTYPE in the tree so that it can be refused; pugixml never
+  // loads a DTD and expands only the predefined entities and character references
+  // (any other reference stays as literal text).
+  const unsigned options = pugi::parse_default | pugi::parse_doctype;
+  pugi::xml_parse_result parsed = doc.load_buffer(bytes, size, options, pugi::encoding_utf8);
+  if (!parsed || !doc.document_element() || HasDoctype(doc)) return false;
+  return SUCCEEDED(NodeToBag(doc, 0, out));
+}
+}  // namespace
+
 bool ConvertXMLStrToRZData(std::u16string_view xml, IRZData** out) {
   Standin::Record("trellis", "Util::Convert::ConvertXMLStrToRZData", "chars=" + std::to_string(xml.size()));
   if (!out) return false;
@@ -254,18 +269,37 @@ bool ConvertXMLStrToRZData(std::u16string_view xml, IRZData** out) {
     if (xml.size() > kMaxXmlBytes) return false;  // every UTF-16 unit is at least one byte of UTF-8
     const CRZStringA utf8 = Utf16ToUtf8(xml);
     if (utf8.GetLength() > kMaxXmlBytes) return false;
-    pugi::xml_document doc;
-    // parse_doctype keeps a DOCTYPE in the tree so that it can be refused; pugixml never
-    // loads a DTD and expands only the predefined entities and character references
-    // (any other reference stays as literal text).
-    const unsigned options = pugi::parse_default | pugi::parse_doctype;
-    pugi::xml_parse_result parsed = doc.load_buffer(utf8.c_str(), utf8.GetLength(), options, pugi::encoding_utf8);
-    if (!parsed || !doc.document_element() || HasDoctype(doc)) return false;
-    return SUCCEEDED(NodeToBag(doc, 0, out));
+    return ParseXmlBytes(utf8.c_str(), utf8.GetLength(), out);
   } catch (...) {
     if (*out) (*out)->Release();
     *out = nullptr;
     return false;
+  }
+}
+
+bool ConvertXMLToRZData(LPCWSTR path, CRZStringW* error, IRZData** out, DWORD) {
+  Standin::Record("trellis", "Util::Convert::ConvertXMLToRZData", Utf8(path));
+  const auto fail = [error](const char16_t* why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!out) return fail(u"no output");
+  *out = nullptr;
+  if (!path) return fail(u"no file");
+  try {
+    std::vector<BYTE> bytes;
+    if (!::FS::FileExists(path)) return fail(u"the file is missing");
+    if (!::FS::ReadWholeFile(path, &bytes, kMaxXmlBytes)) return fail(u"the file cannot be read or is too large");
+    std::size_t skip = 0;
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) skip = 3;
+    if (!ParseXmlBytes(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip, out))
+      return fail(u"the file is not well-formed XML");
+    if (error) error->Empty();
+    return true;
+  } catch (...) {
+    if (*out) (*out)->Release();
+    *out = nullptr;
+    return fail(u"out of memory");
   }
 }
 

@@ -50,9 +50,26 @@ bool ConvertXMLStrToRZData(std::u16string_view xml, IRZData** out);
 // The size cap of ConvertXMLStrToRZData, in bytes of UTF-8: a caller holding the bytes
 // checks it before converting them.
 constexpr std::size_t kMaxXmlBytes = 4u << 20;
+// The XML file of a host storage name (UTF-8, a leading byte-order mark allowed) read
+// into a new bag (one reference) as ConvertXMLStrToRZData does, under the same rules and
+// the same cap: a file larger than kMaxXmlBytes is not read. false (out null) with a
+// short reason in *error (when given) for a missing, oversized or malformed file. flags
+// are reserved (0).
+bool ConvertXMLToRZData(LPCWSTR path, CRZStringW* error, IRZData** out, DWORD flags);
 // text made safe as the content of a mark-up text: "&", "<", ">", '"' and "'" become
 // their entities; nothing else changes.
 CRZStringW XmlContentPrefix(std::u16string_view text);
 // The count as the host shows it: decimal digits, no separators.
 CRZStringW DWordToStr(DWORD value);
 }  // namespace Util::Convert
+
+namespace Util::FS {
+// The MD5 digest of the file of a host storage name into buffer (16 bytes); FALSE when
+// buffer is null or shorter than 16 bytes, or the file cannot be read to its end.
+BOOL GetFileHash(LPCWSTR path, BYTE* buffer, DWORD length);
+}  // namespace Util::FS
+
+namespace Util::Encode {
+// The bytes as lower-case hexadecimal text, two digits per byte.
+CRZStringW Encode16(const BYTE* data, DWORD size);
+}  // namespace Util::Encode

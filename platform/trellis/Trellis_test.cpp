@@ -11,6 +11,7 @@
 
 #include "host/TempFolder.h"
 #include "standin/UiLoop.h"
+#include "trellis/FS.h"
 #include "trellis/RZLog.h"
 #include "trellis/standin/TrellisStandin.h"
 
@@ -260,6 +261,58 @@ TEST(XmlContentPrefixTest, EscapesTheFiveMarkupCharactersAndNothingElse) {
   EXPECT_EQ(Util::Convert::XmlContentPrefix(u"a<b>&\"c\" 'd' 中\n").str(),
             u"a&lt;b&gt;&amp;&quot;c&quot; &apos;d&apos; 中\n");
   EXPECT_EQ(Util::Convert::XmlContentPrefix(u"").str(), u"");
+}
+
+TEST_F(TrellisTest, FileDigestsAreMd5AsHexText) {
+  TrellisStandin::SetStorageRoot(TempDir());
+  TrellisStandin::AddDefaultStorages();
+  struct Case {
+    std::string content;
+    const char16_t* md5;
+  } cases[] = {
+      {"", u"d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", u"900150983cd24fb0d6963f7d28e17f72"},
+      // More than one read of the file: a million 'a's.
+      {std::string(1000000, 'a'), u"7707d6ae4e027c70eea2a935c2296f21"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(FS::WriteWholeFile(u"UserSysTemp:f.bin", c.content.data(), c.content.size()));
+    BYTE digest[16] = {};
+    ASSERT_TRUE(Util::FS::GetFileHash(u"UserSysTemp:f.bin", digest, sizeof digest));
+    EXPECT_EQ(Util::Encode::Encode16(digest, sizeof digest), c.md5);
+  }
+  BYTE digest[16] = {};
+  EXPECT_FALSE(Util::FS::GetFileHash(u"UserSysTemp:f.bin", digest, 15));
+  EXPECT_FALSE(Util::FS::GetFileHash(u"UserSysTemp:none.bin", digest, 16));
+  EXPECT_FALSE(Util::FS::GetFileHash(nullptr, digest, 16));
+  const BYTE some[] = {0x00, 0x0F, 0xA0, 0xFF};
+  EXPECT_EQ(Util::Encode::Encode16(some, 4), u"000fa0ff");
+  EXPECT_EQ(Util::Encode::Encode16(nullptr, 4), u"");
+}
+
+TEST_F(TrellisTest, XmlFilesConvertUnderTheTextsRulesAndCap) {
+  TrellisStandin::SetStorageRoot(TempDir());
+  TrellisStandin::AddDefaultStorages();
+  const auto write = [](const std::string& text) {
+    ASSERT_TRUE(FS::WriteWholeFile(u"GlobalDataMisc:c.xml", text.data(), text.size()));
+  };
+  ComPtr<IRZData> bag;
+  CRZStringW error;
+  write("\xEF\xBB\xBF<list><frame name=\"\xE5\xA4\xB4\"/></list>");
+  ASSERT_TRUE(Util::Convert::ConvertXMLToRZData(u"GlobalDataMisc:c.xml", &error, bag.ReleaseAndGetAddressOf(), 0));
+  ComPtr<IRZData> frame = Child(Child(bag.Get(), u"list").Get(), u"frame");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(Util::Data::GetRZDataStr(frame.Get(), u"name"), u"\u5934");
+  EXPECT_TRUE(error.IsEmpty());
+
+  for (const std::string& bad : {std::string("<list>"), std::string("<!DOCTYPE list [<!ENTITY e 'x'>]><list/>"),
+                                 "<list a='" + std::string(Util::Convert::kMaxXmlBytes, 'x') + "'/>"}) {
+    write(bad);
+    EXPECT_FALSE(Util::Convert::ConvertXMLToRZData(u"GlobalDataMisc:c.xml", &error, bag.ReleaseAndGetAddressOf(), 0));
+    EXPECT_FALSE(bag);
+    EXPECT_FALSE(error.IsEmpty());
+  }
+  EXPECT_FALSE(Util::Convert::ConvertXMLToRZData(u"GlobalDataMisc:none.xml", nullptr, bag.ReleaseAndGetAddressOf(), 0));
 }
 
 }  // namespace

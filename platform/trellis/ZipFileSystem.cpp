@@ -197,14 +197,28 @@ std::vector<std::string> ZipFileSystem::List(const std::string& folder) {
 
 bool ZipFileSystem::WritePackage(const std::string& path,
                                  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries) {
+  std::vector<PackageEntry> plain;
+  plain.reserve(entries.size());
+  for (const auto& [name, bytes] : entries) plain.push_back({name, bytes, 0});
+  return WritePackage(path, plain);
+}
+
+bool ZipFileSystem::WritePackage(const std::string& path, const std::vector<PackageEntry>& entries) {
   int error = 0;
   zip* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) return false;
-  for (const auto& [name, bytes] : entries) {
-    // libzip reads the buffer at zip_close, while `entries` is still alive.
-    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-    if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-      if (source) zip_source_free(source);
+  for (const PackageEntry& entry : entries) {
+    zip_int64_t index = -1;
+    if (!entry.name.empty() && entry.name.back() == '/') {
+      index = zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
+    } else {
+      // libzip reads the buffer at zip_close, while `entries` is still alive.
+      zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+      if (source) index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+      if (source && index < 0) zip_source_free(source);
+    }
+    if (index < 0 || (entry.unixMode && zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                                                         ZIP_OPSYS_UNIX, entry.unixMode << 16) != 0)) {
       zip_discard(archive);
       return false;
     }

@@ -48,6 +48,14 @@ class ZipFileSystem : public IFileSystem {
   // generator and tests, which need packages of their own. Names are stored as given.
   static bool WritePackage(const std::string& path,
                            const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries);
+  // The same with the Unix file mode stored per entry (0: none stored), so that a test
+  // can write links and devices; a name ending in '/' is written as a folder entry.
+  struct PackageEntry {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t unixMode = 0;
+  };
+  static bool WritePackage(const std::string& path, const std::vector<PackageEntry>& entries);
   // Turns an entry or lookup name into its checked form; false when it must be refused.
   static bool NormaliseName(const std::string& raw, std::string* out);
 

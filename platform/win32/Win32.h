@@ -30,15 +30,19 @@ DWORD GetTickCount();
 // are the stand-in's on both targets: the host scripts them (win32/standin/Win32Standin.h).
 BOOL GetCursorPos(POINT* point);
 HWND GetForegroundWindow();
+// A new unique identifier (ole32's own on Windows; random version-4 identifiers
+// elsewhere). Its text form, as StringFromCLSID writes it, is com's GuidToString.
+HRESULT ZV_WINBASEAPI CoCreateGuid(GUID* out);
 }
 
 // Cursors. The stand-in's on both targets (the stand-in host shows no cursor): each call
 // is journaled under library "win32". LoadCursorW with a null instance and a system
-// cursor id (IDC_ARROW) gives that cursor's handle, any other name null; SetCursor
+// cursor id (IDC_ARROW, IDC_CROSS) gives that cursor's handle, any other name null; SetCursor
 // answers the cursor set before (null at first).
 struct HICON__;
 using HCURSOR = HICON__*;
 inline const LPCWSTR IDC_ARROW = reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(32512));
+inline const LPCWSTR IDC_CROSS = reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(32515));
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 

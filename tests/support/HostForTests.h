@@ -7,6 +7,7 @@
 
 #include "coreaid/standin/CoreAidStandin.h"
 #include "host/HostKit.h"
+#include "host/FramePackageMaker.h"
 #include "host/HostWorld.h"
 #include "host/LoopbackHttpServer.h"
 #include "host/ServerReplies.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Scenario.h"
 #include "headedit/FSImageFile.h"
 #include "headedit/PictureFilterEngine.h"
 #include "headedit/PictureHelper.h"
@@ -84,11 +85,8 @@ int RunPictureScenario(int argc, char** argv) {
   }
 
   host::HostWorld world;
-  const std::filesystem::path packageTarget =
-      std::filesystem::path(world.LocalPath(u"GlobalDataMisc:")) / "FilterResDownload.zip";
-  std::error_code copyError;
-  std::filesystem::copy_file(ZV_FILTER_PACKAGE, packageTarget, std::filesystem::copy_options::overwrite_existing,
-                             copyError);
+  std::string copyError;
+  zvhost::PlaceFilterPackage(world, ZV_FILTER_PACKAGE, &copyError);
 
   // The engine mounts the package it finds now; it goes before the world does.
   std::optional<CPictureFilterEngine> engine(std::in_place);
@@ -119,7 +117,7 @@ int RunPictureScenario(int argc, char** argv) {
   }
   if (chosen->filterIndex >= 0 && !engine->IsMounted()) {
     std::fprintf(stderr, "zvhost picture: the filter package %s could not be put in place (%s)\n", ZV_FILTER_PACKAGE,
-                 copyError ? copyError.message().c_str() : "not a package");
+                 copyError.empty() ? "not a package" : copyError.c_str());
     return 1;
   }
 

@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "host/ModuleLoader.h"
 #include "lw/standin/LWStandin.h"
@@ -34,6 +35,15 @@ bool Checks::operator()(bool good, const char* failure) {
     m_ok = false;
   }
   return good;
+}
+
+bool PlaceFilterPackage(host::HostWorld& world, const char* filterPackage, std::string* error) {
+  const std::filesystem::path target =
+      std::filesystem::path(world.LocalPath(u"GlobalDataMisc:")) / "FilterResDownload.zip";
+  std::error_code copyError;
+  std::filesystem::copy_file(filterPackage, target, std::filesystem::copy_options::overwrite_existing, copyError);
+  if (copyError && error) *error = copyError.message();
+  return !copyError;
 }
 
 int RunInWorld(const std::string& modulePath, int shutdownStep, const std::function<bool(host::HostWorld&)>& body) {

@@ -25,6 +25,11 @@ class Checks {
   bool m_ok = true;
 };
 
+// Copies the filter package made at build time (filterPackage) into the world's
+// "GlobalDataMisc:", where the filter engine expects it; false (with *error) when it
+// cannot be put there.
+bool PlaceFilterPackage(host::HostWorld& world, const char* filterPackage, std::string* error);
+
 // Loads the module at modulePath (printing what it loaded), runs body in a new world,
 // then shuts the plug-in down as step shutdownStep: what the module left in the host,
 // the UI objects still alive and DllCanUnloadNow are printed. 0 when body succeeded and

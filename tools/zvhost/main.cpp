@@ -8,6 +8,7 @@
 //   zvhost panel ...     (the main-panel scenario, PanelScenario.h)
 //   zvhost settings ...  (the settings-centre scenario, SettingsScenario.h)
 //   zvhost contacts ...  (the message manager and the recent list, ContactsScenario.h)
+//   zvhost headedit ...  (the head-editor scenario, HeadEditScenario.h)
 //
 // The default scenario is the private-chat road (ChatScenario.h): the host opens a
 // microblog chat window, the session fetches the temporary-session signature (command
@@ -19,6 +20,7 @@
 #include <cstring>
 
 #include "ChatScenario.h"
+#include "HeadEditScenario.h"
 #include "PanelScenario.h"
 #include "ContactsScenario.h"
 #include "PictureScenario.h"
@@ -31,5 +33,6 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "panel") == 0) return RunPanelScenario(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "settings") == 0) return RunSettingsScenario(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "contacts") == 0) return RunContactsScenario(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "headedit") == 0) return RunHeadEditScenario(argc, argv);
   return RunChatScenario(argc, argv);
 }

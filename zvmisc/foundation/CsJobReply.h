@@ -10,6 +10,7 @@
 #pragma once
 
 #include "com/Com.h"
+#include "trellis/CmdCodec.h"
 #include "trellis/RZData.h"
 
 namespace CsJobEvent {
@@ -25,3 +26,13 @@ BYTE ReplyResultCode(IRZData* reply);
 // otherwise *eventCode = kSuccess when "cResult" is 0, else kFailure, and *result = reply
 // with a reference added.
 HRESULT ParseSoloJobReply(IRZData* reply, IRZData* context, LONG* eventCode, IRZData** result);
+
+// A codec's static factory: a new Codec with one reference in *out; E_INVALIDARG for a
+// null out, E_FAIL (out null) when it cannot be made.
+template <class Codec>
+HRESULT MakeCodec(ICmdCodec** out) {
+  if (!out) return E_INVALIDARG;
+  ComPtr<Codec> codec = com::MakeCom<Codec>();
+  *out = codec.Detach();
+  return *out ? S_OK : E_FAIL;
+}

@@ -71,6 +71,7 @@ inline constexpr GUID MainPanelService = MakeGuid("404D3901-A1DD-4355-AB8A-14A7D
 inline constexpr GUID MainPanelPageService = MakeGuid("C39A734D-6075-4C60-960A-2570EF39E7B1");
 inline constexpr GUID HostRegistrationService = MakeGuid("FD7A391A-5007-490B-8619-5ACBEC2DF3DE");
 inline constexpr GUID NewestMsgService = MakeGuid("F0DA8040-3D60-4E78-83C2-4D1282040342");
+inline constexpr GUID CsNetworkService = MakeGuid("1711D8B8-C363-48B9-9F66-C34047861954");  // zelvo/CsNetworkService.h
 inline constexpr GUID PermissionService = MakeGuid("BB5F6DFE-5883-49EC-B77A-D2827156CA3C");
 inline constexpr GUID EJDataReportService = MakeGuid("D4D42346-88C6-4A36-AB71-BD35606F60D9");
 inline constexpr GUID ServerConfigStore = MakeGuid("B5D6269F-9025-4EE3-99A9-33DA9F4EC005");
@@ -97,6 +98,7 @@ BOOL GetMainPanelService(void** out);
 BOOL GetMainPanelPageService(void** out);
 BOOL GetHostRegistrationService(void** out);
 BOOL GetNewestMsgService(void** out);
+BOOL GetCsNetworkService(void** out);
 BOOL GetPermissionService(void** out);
 BOOL GetEJDataReportService(void** out);
 BOOL GetServerConfigStore(void** out);

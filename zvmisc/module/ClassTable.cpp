@@ -24,6 +24,7 @@
 #include "contacts/RecentPageExt.h"
 #include "contacts/ZVChatMsgNode.h"
 #include "contacts/ZVChatMsgObjMgr.h"
+#include "headedit/CHFramePackage.h"
 #include "module/ModuleTesting.h"
 #include "module/ZVMiscModule.h"
 #include "panel/MainPanelServiceBarExtEntry.h"
@@ -81,6 +82,8 @@ ZV_BUILT_CLASS(CContactNode)
 ZV_BUILT_CLASS(CRecentContactNodeLogic)
 ZV_BUILT_CLASS(CRecentPageExt)
 ZV_BUILT_CLASS(CLogic4Zelvo)
+ZV_BUILT_CLASS(CCHDataStorageMgr)
+ZV_BUILT_CLASS(CCHNetWorkMgr)
 #undef ZV_BUILT_CLASS
 
 template <ClassName N>

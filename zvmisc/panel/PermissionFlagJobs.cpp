@@ -6,14 +6,6 @@
 
 namespace {
 
-template <class Codec>
-HRESULT MakeCodec(ICmdCodec** out) {
-  if (!out) return E_INVALIDARG;
-  ComPtr<Codec> codec = com::MakeCom<Codec>();
-  *out = codec.Detach();
-  return *out ? S_OK : E_FAIL;
-}
-
 // The fields both requests start with, and their reserved zero buffer.
 bool FillHead(IRZData* request, LPCWSTR reservedName) {
   const DWORD self = Util::Contact::GetSelfUin();

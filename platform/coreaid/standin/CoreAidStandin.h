@@ -33,6 +33,8 @@ void SetEnableYaHei(BOOL enabled);
 // first; Util::Contact::IsFlagValid).
 void SetServerControlBit(DWORD bit, bool on = true);
 void SetAccountFlag(DWORD uin, DWORD flag, bool on = true);
+// The account flag of a member, who may use member-only custom-head frames.
+constexpr DWORD kMemberFlag = 4;
 
 // The black list, public genders (unset: 0), mobile clients with their kind, web clients,
 // and the tray manager's waiting messages by (main type, key).

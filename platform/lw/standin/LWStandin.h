@@ -34,6 +34,15 @@ HRESULT RaiseEvent(IUnknown* element, LONG id, IRZData* arg = nullptr);
 // Sends a frame message to the element and then to its ancestors until one answers
 // non-zero (the sinks receive the element as the source). data0 lands at byte offset 16.
 LRESULT RaiseMessage(IUnknown* element, DWORD message, DWORD data0 = 0, DWORD data1 = 0);
+// A pointer message (LWMsg::PointerMove, LeftDown, ...) at (x, y) in element's own
+// coordinates, sent as RaiseMessage sends (the position travels in root coordinates).
+LRESULT PointerMessage(IUnknown* element, DWORD message, LONG x, LONG y);
+// The user draws the selection of a marquee element: it takes the selection (its height
+// made to follow the locked aspect, when one is set) and raises LWEvent::SelectionChanged.
+// E_INVALIDARG for anything but a marquee.
+HRESULT DragSelection(IUnknown* marquee, RECT selection);
+// The marquee's selection, zero when none was set.
+RECT Selection(IUnknown* marquee);
 // Destroys the element as the framework does: event 4098 on it, its destroyed sinks,
 // then its children (each the same way), its sinks dropped, Uninitialize on the object
 // the framework calls, and it leaves its parent. A destroyed element refuses new sinks.

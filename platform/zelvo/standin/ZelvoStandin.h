@@ -54,6 +54,9 @@ using Transport = std::function<TransportOutcome(WORD command, const std::vector
 void SetTransport(Transport transport);
 // Jobs that sent a request and have not reported yet.
 std::size_t RequestsInFlight();
+// A new client-server send service (zelvo/CsNetworkService.h) over the same transport;
+// the host serves it under its GUID. Its requests count as requests in flight.
+ComPtr<IUnknown> CreateCsNetworkService();
 
 // ---- values
 

@@ -218,4 +218,35 @@ HRESULT CZVUserInfoServiceFake::Complete(std::size_t index, LONG code, DWORD uin
   return done->OnCallback(code, m_fetches[index].handle, bag.Get());
 }
 
+HRESULT STDMETHODCALLTYPE CZVPermissionServiceFake::FetchPrivacy(DWORD type, IRZCallbackKey* done, DWORD reserved) {
+  const HRESULT hr = CFake::FetchPrivacy(type, done, reserved);
+  if (SUCCEEDED(hr)) m_privacySink = done;
+  return hr;
+}
+
+HRESULT STDMETHODCALLTYPE CZVPermissionServiceFake::FetchFindableFlags(IRZArray* uins, IRZCallbackKey* done,
+                                                                       DWORD* value) {
+  const HRESULT hr = CFake::FetchFindableFlags(uins, done, value);
+  if (SUCCEEDED(hr)) m_findableSink = done;
+  return hr;
+}
+
+HRESULT STDMETHODCALLTYPE CZVPermissionServiceFake::SetPrivacy(DWORD type, IRZData* privacy, DWORD reserved) {
+  const HRESULT hr = CFake::SetPrivacy(type, privacy, reserved);
+  m_privacyWrites.push_back({type, privacy ? CopyBag(privacy) : nullptr});
+  return hr;
+}
+
+HRESULT CZVPermissionServiceFake::ReplyPrivacy(LONG code, IRZData* bag) {
+  if (!m_privacySink) return E_INVALIDARG;
+  ComPtr<IRZCallbackKey> sink = m_privacySink;
+  return sink->OnCallback(code, 1, bag);
+}
+
+HRESULT CZVPermissionServiceFake::ReplyFindable(LONG code, IRZData* bag) {
+  if (!m_findableSink) return E_INVALIDARG;
+  ComPtr<IRZCallbackKey> sink = m_findableSink;
+  return sink->OnCallback(code, 1, bag);
+}
+
 }  // namespace host

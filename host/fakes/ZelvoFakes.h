@@ -241,6 +241,32 @@ class CZVUserInfoServiceFake : public CFake<IZVUserInfoService> {
   std::vector<ComPtr<IRZCallbackKey>> m_sinks;
 };
 
+// The permission service: keeps the sinks of the privacy and findable fetches, which a
+// test answers with ReplyPrivacy and ReplyFindable, and a copy of every privacy bag
+// written. Results are scripted with SetAnswer.
+class CZVPermissionServiceFake : public CFake<IZVPermissionService> {
+ public:
+  HRESULT STDMETHODCALLTYPE FetchPrivacy(DWORD type, IRZCallbackKey* done, DWORD reserved) override;
+  HRESULT STDMETHODCALLTYPE FetchFindableFlags(IRZArray* uins, IRZCallbackKey* done, DWORD* value) override;
+  HRESULT STDMETHODCALLTYPE SetPrivacy(DWORD type, IRZData* privacy, DWORD reserved) override;
+  // Delivers (code, bag) to the sink of the last fetch of that kind; E_INVALIDARG without one.
+  HRESULT ReplyPrivacy(LONG code, IRZData* bag);
+  HRESULT ReplyFindable(LONG code, IRZData* bag);
+  void DropModuleObjects() override {
+    m_privacySink.Reset();
+    m_findableSink.Reset();
+  }
+
+  struct PrivacyWrite {
+    DWORD type = 0;
+    ComPtr<IRZData> privacy;  // a copy at the time of the call
+  };
+  std::vector<PrivacyWrite> m_privacyWrites;
+
+ private:
+  ComPtr<IRZCallbackKey> m_privacySink, m_findableSink;
+};
+
 // The custom-head service.
 using CCustomHeadServiceFake = CFake<ICustomHeadService>;
 

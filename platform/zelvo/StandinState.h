@@ -35,6 +35,7 @@ struct State {
   DWORD limitUserRight = 0;
   BOOL zelvoEnable = FALSE;
   BOOL adFlagOpen = FALSE;
+  ComPtr<IRZData> privacyInfo;
   BOOL autoFetch = FALSE;
   std::map<DWORD, DWORD> fans;
   std::map<DWORD, DWORD> idols;

@@ -115,10 +115,22 @@ ZV_DECLARE_INTERFACE(IZVNewCountService, IUnknown, "31A4AD4E-C593-4EB5-9711-9B29
 ZV_DECLARE_INTERFACE(IZVNewestMsgService, IUnknown, "F0DA8040-3D60-4E78-83C2-4D1282040342",
                      ZV_METHODS_IZVNewestMsgService)
 
-// The microblog permissions. 9: fetches the own user's permissions at login.
-#define ZV_METHODS_IZVPermissionService(X, I) \
-  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8)      \
-  X(HRESULT, FetchLoginPermission, (IRZData * scene), (scene))
+// The microblog permissions.
+//  9. FetchLoginPermission(scene): fetches the own user's permissions at login.
+//  10. FetchPrivacy(type, done, 0): fetches the own privacy flags; done then gets
+//      OnCallback(-2 when they arrived, another code when not, key, the privacy bag).
+//  11. FetchFindableFlags(uins (DWORDs), done, out value): fetches whether others can find
+//      the users; done then gets OnCallback(code, key, bag {"arrUin": [{"dwUin", "cFlag"}]}).
+//  12. SetPrivacy(type, privacy bag, 0): writes privacy flags of the own account.
+//  13. SetFindable(flag, 0): writes whether others can find the own user (0 yes, 1 no).
+// What the type arguments select is the core's; callers pass them unchanged.
+#define ZV_METHODS_IZVPermissionService(X, I)                                                          \
+  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8)                                                               \
+  X(HRESULT, FetchLoginPermission, (IRZData * scene), (scene))                                         \
+  X(HRESULT, FetchPrivacy, (DWORD type, IRZCallbackKey * done, DWORD reserved), (type, done, reserved)) \
+  X(HRESULT, FetchFindableFlags, (IRZArray * uins, IRZCallbackKey * done, DWORD * value), (uins, done, value)) \
+  X(HRESULT, SetPrivacy, (DWORD type, IRZData * privacy, DWORD reserved), (type, privacy, reserved))   \
+  X(HRESULT, SetFindable, (BYTE flag, DWORD reserved), (flag, reserved))
 ZV_DECLARE_INTERFACE(IZVPermissionService, IUnknown, "BB5F6DFE-5883-49EC-B77A-D2827156CA3C",
                      ZV_METHODS_IZVPermissionService)
 

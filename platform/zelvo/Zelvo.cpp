@@ -246,6 +246,14 @@ BOOL IsADFlagOpen() {
   Record("ZVPermission::API::IsADFlagOpen");
   return S().adFlagOpen;
 }
+BOOL QueryPrivatePermissionInfo(IRZData** out) {
+  Record("ZVPermission::API::QueryPrivatePermissionInfo", out ? "out" : "null");
+  if (!out) return FALSE;
+  *out = nullptr;
+  ComPtr<IRZData> copy = S().privacyInfo ? CopyBag(S().privacyInfo.Get()) : nullptr;
+  *out = copy.Detach();
+  return *out ? TRUE : FALSE;
+}
 }  // namespace ZVPermission::API
 
 namespace ZelvoImageHelper {
@@ -431,6 +439,7 @@ void SetRegZelvo(BOOL registered) { S().regZelvo = registered; }
 void SetLimitUserRight(DWORD code) { S().limitUserRight = code; }
 void SetZelvoEnable(BOOL enabled) { S().zelvoEnable = enabled; }
 void SetADFlagOpen(BOOL open) { S().adFlagOpen = open; }
+void SetPrivatePermissionInfo(IRZData* info) { S().privacyInfo = info ? CopyBag(info) : nullptr; }
 void SetAutoFetch(BOOL autoFetch) { S().autoFetch = autoFetch; }
 namespace {
 void SetCount(std::map<DWORD, DWORD>& counts, DWORD uin, std::optional<DWORD> count) {

@@ -79,6 +79,9 @@ BOOL IsZelvoEnable();
 DWORD IsLimitUserRight(DWORD* reason, IRZData* detail, DWORD flags);
 // Non-zero when the server's advertising flag is on for the own user.
 BOOL IsADFlagOpen();
+// The core's cached privacy bag of the own user (a new reference); FALSE and null when it
+// has none.
+BOOL QueryPrivatePermissionInfo(IRZData** out);
 }
 
 namespace ZelvoImageHelper {

@@ -32,6 +32,7 @@
 #include "publish/VerifyCodePicDownload.h"
 #include "publish/ZVVerifyCodeWnd.h"
 #include "publish/ZelvoMessageBoxEx.h"
+#include "settings/PrivacySettingPage.h"
 #include "settings/PrivacySettingReportCodec.h"
 #include "settings/SettingCenter.h"
 #include "settings/SettingWnd.h"
@@ -84,6 +85,7 @@ ZV_BUILT_CLASS(CRecentPageExt)
 ZV_BUILT_CLASS(CLogic4Zelvo)
 ZV_BUILT_CLASS(CCHDataStorageMgr)
 ZV_BUILT_CLASS(CCHNetWorkMgr)
+ZV_BUILT_CLASS(CPrivacySettingPage)
 #undef ZV_BUILT_CLASS
 
 template <ClassName N>

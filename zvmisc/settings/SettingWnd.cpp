@@ -9,6 +9,7 @@
 #include "foundation/PluginCore.h"
 #include "foundation/RegisteredObjects.h"
 #include "settings/MsgRemindSettingPage.h"
+#include "settings/PrivacySettingPage.h"
 #include "trellis/ExtPoint.h"
 #include "zelvo/Zelvo.h"
 #include "zelvo/ZVPanelInterfaces.h"
@@ -40,7 +41,8 @@ PageKind g_pageKinds[] = {
     {kTagPage, u"Zelvo_SettingCenter_TagTitle", u"348E746B-6749-41EE-946B-B4AD10C106C0", nullptr, false},
     {kMsgRemindPage, u"Zelvo_SettingCenter_MsgRemindSettingPage", u"927DF315-C1F8-4F71-8590-3355EFB61E83",
      &MakePage<CMsgRemindSettingPage>, true},
-    {kPrivacyPage, u"Zelvo_SettingCenter_PrivacySettingPage", u"B3B031F6-7BCD-43C1-AF7A-CA60C0E1588D", nullptr, false},
+    {kPrivacyPage, u"Zelvo_SettingCenter_PrivacySettingPage", u"B3B031F6-7BCD-43C1-AF7A-CA60C0E1588D",
+     &MakePage<CPrivacySettingPage>, false},
 };
 
 PageKind* PageKindOf(std::u16string_view name) {

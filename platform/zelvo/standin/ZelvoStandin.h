@@ -101,6 +101,9 @@ void SetLimitUserRight(DWORD code);
 // answer (default FALSE).
 void SetZelvoEnable(BOOL enabled);
 void SetADFlagOpen(BOOL open);
+// The privacy bag ZVPermission::API::QueryPrivatePermissionInfo hands out (a copy on every
+// query; the bag given is copied too); null: none.
+void SetPrivatePermissionInfo(IRZData* info);
 void SetAutoFetch(BOOL autoFetch);
 // The fan and idol counts ZVUser::API::QueryFansCount and QueryIdolCount give for uin;
 // none: not known (FALSE).

@@ -45,6 +45,18 @@ std::vector<BYTE> SetFlagReply(DWORD uin, DWORD flagId, BYTE operType) {
   return WireWriter().Word(kSetFlagSubCommand).Byte(0).DWord(uin).DWord(flagId).Byte(operType).Take();
 }
 
+std::vector<BYTE> UploadNickReply(DWORD uin, std::string_view name, BYTE result) {
+  return WireWriter()
+      .Word(kUploadNickSubCommand)
+      .DWord(0)
+      .DWord(uin)
+      .Raw(std::vector<BYTE>(8, 0))
+      .Byte(4)
+      .StringA(name, WireWriter::ByteHead)
+      .Byte(result)
+      .Take();
+}
+
 WORD PermissionSubCommandOf(const std::vector<BYTE>& body) {
   return body.size() < 2 ? 0 : static_cast<WORD>(body[0] << 8 | body[1]);
 }

@@ -55,4 +55,9 @@ inline constexpr WORD kFramePackageCommand = 467;
 std::vector<BYTE> FramePackageReply(DWORD uin, BYTE result, BYTE userLevel, std::string_view url, DWORD timestamp,
                                     std::string_view hash);
 
+// The nickname reply (command 355, sub-command 0x25): {dwID 0, dwUin, acResv 8 zeros,
+// cNameType 4, cstrName (UTF-8, byte head), cResult}.
+inline constexpr WORD kUploadNickSubCommand = 0x25;
+std::vector<BYTE> UploadNickReply(DWORD uin, std::string_view name, BYTE result);
+
 }  // namespace host

@@ -249,4 +249,10 @@ HRESULT CZVPermissionServiceFake::ReplyFindable(LONG code, IRZData* bag) {
   return sink->OnCallback(code, 1, bag);
 }
 
+HRESULT STDMETHODCALLTYPE CZVUserInfoStoreFake::UpdateUserInfo(DWORD uin, DWORD mode, IRZData* fields) {
+  const HRESULT hr = CFake::UpdateUserInfo(uin, mode, fields);
+  m_updates.push_back({uin, mode, fields ? CopyBag(fields) : nullptr});
+  return hr;
+}
+
 }  // namespace host

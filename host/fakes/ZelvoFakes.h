@@ -267,6 +267,18 @@ class CZVPermissionServiceFake : public CFake<IZVPermissionService> {
   ComPtr<IRZCallbackKey> m_privacySink, m_findableSink;
 };
 
+// The store of users' information: keeps a copy of every update's bag.
+class CZVUserInfoStoreFake : public CFake<IZVUserInfoStore> {
+ public:
+  HRESULT STDMETHODCALLTYPE UpdateUserInfo(DWORD uin, DWORD mode, IRZData* fields) override;
+  struct Update {
+    DWORD uin = 0;
+    DWORD mode = 0;
+    ComPtr<IRZData> fields;  // a copy at the time of the call
+  };
+  std::vector<Update> m_updates;
+};
+
 // The custom-head service.
 using CCustomHeadServiceFake = CFake<ICustomHeadService>;
 

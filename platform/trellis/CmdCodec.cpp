@@ -263,6 +263,12 @@ void CCmdCodecBase::DecodeNumber(LPCWSTR name, int type) {
   if (FAILED(SetNumber(m_reply, name, type, ReadBigEndian(p, width)))) BrokenCodec(name);
 }
 
+void CCmdCodecBase::DecodeFixedBuffer(LPCWSTR name, std::size_t size) {
+  if (m_broken || !m_reply) return;
+  const BYTE* p = nullptr;
+  if (!Take(size, &p)) return BrokenCodec(name);
+  if (FAILED(m_reply->SetBytes(name, p, static_cast<DWORD>(size)))) BrokenCodec(name);
+}
 void CCmdCodecBase::DecodeStringLenHead(LPCWSTR name, int head) {
   if (m_broken || !m_reply) return;
   std::size_t n = 0;

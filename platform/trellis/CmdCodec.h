@@ -68,6 +68,8 @@ class CCmdCodecBase : public com::ComObject<ICmdCodec> {
   void DecodeNumber(LPCWSTR name, int type);
   void DecodeStringLenHead(LPCWSTR name, int head);
   void DecodeBufferLenHead(LPCWSTR name, int head);
+  // A buffer of exactly size bytes without a head.
+  void DecodeFixedBuffer(LPCWSTR name, std::size_t size);
   // records 0: an array of numbers (then DecodeArrayNumber); 1: an array of records
   // (then one DecodeArrayRZDataNumber per record field). Closed by DecodeEndArray.
   void DecodeArrayLenHead(LPCWSTR name, int head, int records);

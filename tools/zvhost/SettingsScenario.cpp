@@ -12,6 +12,7 @@
 #include "host/ServerReplies.h"
 #include "host/WireBytes.h"
 #include "host/fakes/TrellisFakes.h"
+#include "host/fakes/ZelvoFakes.h"
 #include "lw/LW.h"
 #include "lw/ReportEvt.h"
 #include "lw/standin/LWStandin.h"
@@ -119,6 +120,8 @@ bool RunSettings(host::HostWorld& world, bool refuse) {
     if (SUCCEEDED(hr)) shown.windows.emplace_back(static_cast<IUnknown*>(*out));
     return hr;
   });
+  auto permissions = com::MakeCom<host::CZVPermissionServiceFake>();
+  world.RegisterService(IID_OF(IZVPermissionService), static_cast<IZVPermissionService*>(permissions.Get()));
   auto reports = com::MakeCom<host::CFake<ILWReportEvt>>();
   world.Register(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(reports.Get()));
   std::size_t requested = 0;
@@ -160,7 +163,23 @@ bool RunSettings(host::HostWorld& world, bool refuse) {
   if (!refuse) {
     world.Loop().RunRealTime([&] { return ZelvoStandin::RequestsInFlight() == 0; }, 5000);
     std::printf("   the server accepts the request\n");
-    Step(4, "The user presses OK");
+
+    Step(4, "The user opens the privacy tab, lets others find them and presses Apply");
+    shown.Click(u"Page_Privacy");
+    std::printf("   [%c] %s\n", shown.Checked(u"CB_Privacy_CanBeFind") ? 'x' : ' ',
+                Utf8(LWStandin::Text(shown.Find(u"CB_Privacy_CanBeFind").Get())).c_str());
+    shown.Click(u"CB_Privacy_CanBeFind");
+    shown.Click(u"Btn_Apply");
+    std::printf("   privacy writes: %zu; findable flag written: %s\n", permissions->m_privacyWrites.size(),
+                permissions->CallCount("SetFindable") ? permissions->Calls().back().args.c_str() : "no");
+    std::vector<BYTE> report;
+    TrellisStandin::EncodeReport(0x20007006, &report);
+    std::printf("   privacy report 0x20007006 (%zu bytes):", report.size());
+    for (BYTE b : report) std::printf(" %02X", b);
+    std::printf("\n");
+    check(permissions->m_privacyWrites.size() == 2 && report.size() == 24, "the privacy switches were not applied");
+
+    Step(5, "The user presses OK");
     shown.Click(u"Btn_OK");
     std::printf("   the window is %s\n", shown.Open() ? "still open" : "closed");
     check(!shown.Open(), "OK did not close the window");
@@ -195,6 +214,8 @@ bool RunSettings(host::HostWorld& world, bool refuse) {
   shown.windows.clear();
   world.UnregisterHostClass(IID_OF(IRZZelvoSettingWndHost));
   world.Unregister(IID_OF(ILWReportEvt), static_cast<ILWReportEvt*>(reports.Get()));
+  world.RegisterService(IID_OF(IZVPermissionService), nullptr);
+  permissions->DropModuleObjects();
   return check.Ok();
 }
 
@@ -215,5 +236,5 @@ int RunSettingsScenario(int argc, char** argv) {
   }
   std::printf("ZVMisc on the stand-in host: the microblog settings centre%s\n",
               refuse ? " (the server answers late and refuses)" : "");
-  return zvhost::RunInWorld(module, refuse ? 6 : 5, [refuse](host::HostWorld& world) { return RunSettings(world, refuse); });
+  return zvhost::RunInWorld(module, 6, [refuse](host::HostWorld& world) { return RunSettings(world, refuse); });
 }

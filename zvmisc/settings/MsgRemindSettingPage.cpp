@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "coreaid/CoreAid.h"
+#include "settings/CheckState.h"
 #include "settings/OwnStatus.h"
 #include "foundation/LogRecord.h"
 #include "foundation/Paths.h"
@@ -13,12 +14,7 @@
 namespace {
 
 using namespace MsgRemindPage;
-
-BOOL CheckOf(ILWCheckBox* box) {
-  BOOL checked = FALSE;
-  if (box) box->GetCheck(&checked);
-  return checked ? TRUE : FALSE;
-}
+using SettingsCheck::CheckOf;
 
 void EnableElement(IUnknown* element, bool enabled) {
   if (ComPtr<ILWElementOps> ops = QueryAs<ILWElementOps>(element)) ops->Enable(enabled ? TRUE : FALSE);

@@ -1,6 +1,7 @@
 #include "settings/PrivacySettingPage.h"
 
 #include "coreaid/CoreAid.h"
+#include "settings/CheckState.h"
 #include "foundation/CsJobReply.h"
 #include "foundation/Paths.h"
 #include "foundation/PluginCore.h"
@@ -12,12 +13,7 @@
 namespace {
 
 using namespace PrivacyPage;
-
-BOOL CheckOf(ILWCheckBox* box) {
-  BOOL checked = FALSE;
-  if (box) box->GetCheck(&checked);
-  return checked ? TRUE : FALSE;
-}
+using SettingsCheck::CheckOf;
 
 // A privacy flag of the bag; 0 when absent.
 BOOL FlagOf(IRZData* bag, LPCWSTR key) {

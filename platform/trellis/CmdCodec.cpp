@@ -269,6 +269,7 @@ void CCmdCodecBase::DecodeFixedBuffer(LPCWSTR name, std::size_t size) {
   if (!Take(size, &p)) return BrokenCodec(name);
   if (FAILED(m_reply->SetBytes(name, p, static_cast<DWORD>(size)))) BrokenCodec(name);
 }
+
 void CCmdCodecBase::DecodeStringLenHead(LPCWSTR name, int head) {
   if (m_broken || !m_reply) return;
   std::size_t n = 0;

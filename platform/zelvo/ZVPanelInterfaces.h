@@ -124,12 +124,12 @@ ZV_DECLARE_INTERFACE(IZVNewestMsgService, IUnknown, "F0DA8040-3D60-4E78-83C2-4D1
 //  12. SetPrivacy(type, privacy bag, 0): writes privacy flags of the own account.
 //  13. SetFindable(flag, 0): writes whether others can find the own user (0 yes, 1 no).
 // What the type arguments select is the core's; callers pass them unchanged.
-#define ZV_METHODS_IZVPermissionService(X, I)                                                          \
-  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8)                                                               \
-  X(HRESULT, FetchLoginPermission, (IRZData * scene), (scene))                                         \
-  X(HRESULT, FetchPrivacy, (DWORD type, IRZCallbackKey * done, DWORD reserved), (type, done, reserved)) \
+#define ZV_METHODS_IZVPermissionService(X, I)                                                                  \
+  ZV_SLOTS(X, I, 1, 2, 3, 4, 5, 6, 7, 8)                                                                       \
+  X(HRESULT, FetchLoginPermission, (IRZData * scene), (scene))                                                 \
+  X(HRESULT, FetchPrivacy, (DWORD type, IRZCallbackKey * done, DWORD reserved), (type, done, reserved))        \
   X(HRESULT, FetchFindableFlags, (IRZArray * uins, IRZCallbackKey * done, DWORD * value), (uins, done, value)) \
-  X(HRESULT, SetPrivacy, (DWORD type, IRZData * privacy, DWORD reserved), (type, privacy, reserved))   \
+  X(HRESULT, SetPrivacy, (DWORD type, IRZData * privacy, DWORD reserved), (type, privacy, reserved))           \
   X(HRESULT, SetFindable, (BYTE flag, DWORD reserved), (flag, reserved))
 ZV_DECLARE_INTERFACE(IZVPermissionService, IUnknown, "BB5F6DFE-5883-49EC-B77A-D2827156CA3C",
                      ZV_METHODS_IZVPermissionService)

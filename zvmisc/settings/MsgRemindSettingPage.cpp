@@ -3,12 +3,12 @@
 #include <iterator>
 
 #include "coreaid/CoreAid.h"
-#include "settings/CheckState.h"
-#include "settings/OwnStatus.h"
 #include "foundation/LogRecord.h"
 #include "foundation/Paths.h"
 #include "foundation/PluginCore.h"
 #include "foundation/RegisteredObjects.h"
+#include "settings/CheckState.h"
+#include "settings/OwnStatus.h"
 #include "zelvo/Zelvo.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include "settings/PrivacySettingPage.h"
 
 #include "coreaid/CoreAid.h"
-#include "settings/CheckState.h"
 #include "foundation/CsJobReply.h"
 #include "foundation/Paths.h"
 #include "foundation/PluginCore.h"
+#include "settings/CheckState.h"
 #include "settings/PrivacySettingReportCodec.h"
 #include "trellis/DataReport.h"
-#include "zelvo/Zelvo.h"
 #include "zelvo/ZVPanelInterfaces.h"
+#include "zelvo/Zelvo.h"
 
 namespace {
 

@@ -42,8 +42,8 @@ class PrivacyPageTest : public LWWorldTest {
     permissions = World().InstallFakeService<host::CZVPermissionServiceFake>(IID_OF(IZVPermissionService));
     codec = com::MakeCom<CZelvoPrivacySettingReportCodec>();
     Util::DataReport::RegisterCodec(PrivacyReport::kReportId, PrivacyReport::kRegisterFlag, codec.Get());
-    ASSERT_TRUE(SUCCEEDED(Util::LW::CreateObject(IID_OF(ILWPanelElement), IID_OF(ILWObject),
-                                                 parent.ReleaseAndGetVoidAddressOf())));
+    ASSERT_TRUE(SUCCEEDED(
+        Util::LW::CreateObject(IID_OF(ILWPanelElement), IID_OF(ILWObject), parent.ReleaseAndGetVoidAddressOf())));
   }
   void TearDown() override {
     if (page) QueryAs<ILWElementPart20>(static_cast<ILWObject*>(page.Get()))->UnadviseEvents(events.Get());

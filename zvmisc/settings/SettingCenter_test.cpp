@@ -182,8 +182,8 @@ TEST_F(SettingCentreTest, TheTabsAreThePagesThisBuildHasAndTheMessageRemindTabNe
     bool bit;
     std::vector<std::u16string> tabs;
   };
-  for (const Case& c : {Case{false, {SettingWnd::kPrivacyPage}},
-                        Case{true, {SettingWnd::kMsgRemindPage, SettingWnd::kPrivacyPage}}}) {
+  for (const Case& c :
+       {Case{false, {SettingWnd::kPrivacyPage}}, Case{true, {SettingWnd::kMsgRemindPage, SettingWnd::kPrivacyPage}}}) {
     CoreAidStandin::SetServerControlBit(SettingWnd::kMsgRemindBit, c.bit);
     ASSERT_EQ(Open(nullptr), S_OK);
     EXPECT_EQ(Tabs(), c.tabs) << "bit 129 " << c.bit;
@@ -192,7 +192,7 @@ TEST_F(SettingCentreTest, TheTabsAreThePagesThisBuildHasAndTheMessageRemindTabNe
   UseScriptedPages();
   ASSERT_EQ(Open(u""), S_OK);
   EXPECT_EQ(Tabs(), (std::vector<std::u16string>{SettingWnd::kProfilePage, SettingWnd::kHeadPage,
-                                                  SettingWnd::kMsgRemindPage, SettingWnd::kPrivacyPage}));
+                                                 SettingWnd::kMsgRemindPage, SettingWnd::kPrivacyPage}));
   EXPECT_EQ(PushedTab(), SettingWnd::kProfilePage) << "the first tab is selected";
   EXPECT_EQ(LWStandin::Text(Find(SettingWnd::kMsgRemindPage).Get()), u"Reminders");
   EXPECT_FALSE(Enabled(u"Btn_Apply"));

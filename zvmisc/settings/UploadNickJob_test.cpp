@@ -76,7 +76,14 @@ TEST_F(UploadNickJobTest, AnAcceptedReplyCachesTheNameThatWasSent) {
       {"accepted", host::UploadNickReply(kSelf, "echo", 0), CsJobEvent::kSuccess},
       {"refused", host::UploadNickReply(kSelf, "echo", 7), CsJobEvent::kFailure},
       {"cut short before cResult",
-       WireWriter().Word(0x25).DWord(0).DWord(kSelf).Raw(std::vector<BYTE>(8, 0)).Byte(4).StringA("x", WireWriter::ByteHead).Take(),
+       WireWriter()
+           .Word(0x25)
+           .DWord(0)
+           .DWord(kSelf)
+           .Raw(std::vector<BYTE>(8, 0))
+           .Byte(4)
+           .StringA("x", WireWriter::ByteHead)
+           .Take(),
        CsJobEvent::kFailure},
       {"acResv shorter than 8 bytes", WireWriter().Word(0x25).DWord(0).DWord(kSelf).Raw({0, 0, 0}).Take(),
        CsJobEvent::kFailure},

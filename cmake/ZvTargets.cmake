@@ -22,6 +22,10 @@ if(ZV_FUZZ)
   # Coverage for the engine in all our code; the engine itself links into the fuzzers only.
   target_compile_options(zv_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+if(ZV_TSAN)
+  target_compile_options(zv_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(zv_flags INTERFACE -fsanitize=thread)
+endif()
 
 # The picture code (pixel kernels, blends, filters) is built for speed in the optimised
 # builds: one level for what ships and what the benchmarks measure. Its vector rows use

@@ -7,6 +7,7 @@
 
 #include "coreaid/standin/CoreAidStandin.h"
 #include "ejbase/standin/ChatSessionStandin.h"
+#include "host/HostKit.h"
 #include "host/TempFolder.h"
 #include "lw/LW.h"
 #include "lw/standin/LWStandin.h"
@@ -19,6 +20,7 @@
 #include "zelvo/CsNetworkService.h"
 #include "zelvo/standin/ZVChatExtrasStandin.h"
 #include "zelvo/standin/ZVUserInfoStandin.h"
+#include "zelvo/standin/ZVVideoStandin.h"
 #include "zelvo/standin/ZelvoStandin.h"
 
 namespace host {
@@ -35,6 +37,10 @@ struct ClassIdAlias {
   GUID id;
   GUID clsid;
 };
+// The video entry object: the core's singleton for its interface, and its class.
+constexpr GUID kVideoEntrySingleton = MakeGuid("FA3AE87D-7648-4C79-B5FC-BCD67D950770");
+constexpr GUID kVideoEntryClass = MakeGuid("82B997BB-CF52-4155-8D58-FA40D04995A7");
+
 constexpr ClassIdAlias kModuleClassIds[] = {
     // the chat-frame type object
     {MakeGuid("68B69F57-61BF-4C9D-BD62-D80FE8D31A3F"), MakeGuid("C5FDAB29-0B59-4B03-99B8-E00E175EBEAA")},
@@ -150,6 +156,9 @@ struct HostWorld::State {
       out += std::to_string(n) + " client-server request(s) in flight\n";
     if (std::size_t n = TrellisStandin::ReportCodecCount())
       out += std::to_string(n) + " data-report codec(s) still registered\n";
+    for (const std::u16string& window : Win32Standin::LiveWindowClasses())
+      out += "window " + host::Utf8(window) + " not destroyed\n";
+    if (std::size_t n = Win32Standin::LiveChildCount()) out += std::to_string(n) + " child process(es) not ended\n";
     return out;
   }
 };
@@ -335,7 +344,10 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
   CoreAidStandin::Reset();
   LWStandin::Reset();
   TrellisStandin::Reset();
-  Win32Standin::Reset();
+  ZVVideoStandin::Reset();
+  Win32Standin::ResetDesktop();
+  Win32Standin::ClearLoadedModules();
+  Win32Standin::ClearChildEnvironment();
 
   for (const auto& alias : kModuleClassIds) st.classIds[alias.id] = alias.clsid;
   st.hostClasses[kRZDataClass] = [](REFIID iid, void** out) {
@@ -353,6 +365,18 @@ HostWorld::HostWorld(ModuleEntry module) : m_state(std::make_shared<State>()) {
   // The UI framework's elements that the module creates through the core.
   for (const GUID& kind : {IID_OF(ILWObject), LWKind::ImageElement, IID_OF(ILWSelectionRect)})
     st.hostClasses[kind] = [kind](REFIID iid, void** out) { return Util::LW::CreateObject(kind, iid, out); };
+  // The UI framework's pop-up menu, which the host makes for its plug-ins.
+  st.hostClasses[IID_OF(ILWPopupMenu)] = [](REFIID iid, void** out) {
+    return Util::LW::CreateObject(IID_OF(ILWPopupMenu), iid, out);
+  };
+
+  // The core hands out the module's video entry object as its singleton, made on the
+  // first request through the module's class factory.
+  ZelvoStandin::SetSingletonMaker(kVideoEntrySingleton, [weak = std::weak_ptr<State>(m_state)]() -> ComPtr<IUnknown> {
+    ComPtr<IUnknown> made;
+    if (auto state = weak.lock()) state->CreateObject(kVideoEntryClass, IID_OF(IUnknown), made.ReleaseAndGetVoidAddressOf());
+    return made;
+  });
 
   st.root = MakeTempFolder("zvworld");
   MapStorages();
@@ -502,7 +526,10 @@ void HostWorld::Shutdown() {
   DropFakes();
   // The module releases what it cached in statics.
   TrellisStandin::RunDeadQueue();
+  // The core lets go of its singletons.
+  ZelvoStandin::ReleaseSingletons();
   st.leftoversAtShutdown = st.Leftovers();
+  Win32Standin::KillLiveChildren();
 
   // Released outside the tables, while the core still answers: a module object
   // destroyed here may call back into the core.
@@ -529,7 +556,10 @@ void HostWorld::Shutdown() {
   CoreAidStandin::Reset();
   LWStandin::Reset();
   TrellisStandin::Reset();
-  Win32Standin::Reset();
+  ZVVideoStandin::Reset();
+  Win32Standin::ResetDesktop();
+  Win32Standin::ClearLoadedModules();
+  Win32Standin::ClearChildEnvironment();
   st.server.Clear();
   st.core.Reset();
 }

@@ -118,6 +118,16 @@ class HostWorld {
     Keep(fake.Get());
     return fake.Get();
   }
+  // A new T registered by the host itself as a listener of interface I, kept as the last
+  // T made; not referenced for the caller.
+  template <class T, class I>
+  T* InstallListener() {
+    ComPtr<T> fake = com::MakeCom<T>();
+    if (!fake) return nullptr;
+    Register(IID_OF(I), static_cast<I*>(fake.Get()));
+    Keep(fake.Get());
+    return fake.Get();
+  }
   // Hands fake to the OnMake hooks of T and keeps it as the last T made (one reference).
   template <class T>
   void Keep(T* fake) {

@@ -67,4 +67,18 @@ class CLWTextStyleFake : public CFake<ILWTextStyle> {
   const void* m_element = nullptr;
 };
 
+// A listener of an element's events: keeps each event's id and a copy of its bag.
+class CElementEventListenerFake : public CFake<ILWElementEventSink> {
+ public:
+  struct Event {
+    LONG id = 0;
+    ComPtr<IRZData> bag;  // a copy; null for none
+  };
+  CElementEventListenerFake() : CFake("CElementEventListenerFake") {}
+  HRESULT STDMETHODCALLTYPE OnElementEvent(LONG id, ILWObject* element, IRZData* arg) override;
+  std::vector<Event> events;
+};
+// A listener advised on element for the events first..last.
+ComPtr<CElementEventListenerFake> ListenToEvents(IUnknown* element, LONG first, LONG last);
+
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/fakes/TrellisFakes.h"
 
+#include "host/HostKit.h"
+
 namespace host {
 
 std::optional<DWORD> CHostOptionServiceFake::Value(DWORD id, DWORD subId) const {
@@ -99,6 +101,12 @@ HRESULT CMainPanelPageServiceFake::GetPageState(DWORD* first, DWORD* second) {
   if (!first || !second) return E_INVALIDARG;
   if (m_first) *first = *m_first;
   if (m_second) *second = *m_second;
+  return S_OK;
+}
+
+HRESULT CCallbackKeyFake::OnCallback(LONG code, DWORD key, IRZData* bag) {
+  CFake::OnCallback(code, key, bag);
+  calls.push_back({code, key, CopyBag(bag)});
   return S_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "trellis/ExtPoint.h"
 #include "trellis/HostServices.h"
 #include "trellis/MainPanelExtPoints.h"
+#include "trellis/RZCore.h"
 
 namespace host {
 
@@ -79,6 +80,19 @@ class CMainPanelPageServiceFake : public CFake<IMainPanelPageService> {
   CMainPanelPageServiceFake() : CFake("CMainPanelPageServiceFake") {}
   HRESULT STDMETHODCALLTYPE GetPageState(DWORD* first, DWORD* second) override;
   std::optional<DWORD> m_first, m_second;
+};
+
+// A caller's callback key: keeps every call with a copy of its bag.
+class CCallbackKeyFake : public CFake<IRZCallbackKey> {
+ public:
+  struct Call {
+    LONG code = 0;
+    DWORD key = 0;
+    ComPtr<IRZData> bag;  // a copy; null for none
+  };
+  CCallbackKeyFake() : CFake("CCallbackKeyFake") {}
+  HRESULT STDMETHODCALLTYPE OnCallback(LONG code, DWORD key, IRZData* bag) override;
+  std::vector<Call> calls;
 };
 
 }  // namespace host

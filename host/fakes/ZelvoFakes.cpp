@@ -255,4 +255,41 @@ HRESULT STDMETHODCALLTYPE CZVUserInfoStoreFake::UpdateUserInfo(DWORD uin, DWORD 
   return hr;
 }
 
+HRESULT CVideoMiniPicServiceFake::GetMiniPic(LPCWSTR address, BSTR* localFile, IVideoMiniPicCallback* sink) {
+  CFake::GetMiniPic(address, localFile, sink);
+  if (!address || !localFile) return E_INVALIDARG;
+  *localFile = nullptr;
+  const std::u16string key = address;
+  m_requests.push_back({key, ComPtr<IVideoMiniPicCallback>(sink)});
+  if (auto it = m_files.find(key); it != m_files.end())
+    *localFile = SysAllocStringLen(it->second.data(), static_cast<UINT>(it->second.size()));
+  return S_OK;
+}
+
+HRESULT CVideoMiniPicServiceFake::Reply(std::size_t index, LONG code, IRZData* bag) {
+  if (index >= m_requests.size() || !m_requests[index].sink) return E_INVALIDARG;
+  ComPtr<IVideoMiniPicCallback> sink = m_requests[index].sink;
+  return sink->OnMiniPicReady(code, m_requests[index].address.c_str(), bag);
+}
+
+HRESULT CZVChatSendExtFake::HasZelvoUserRight(BOOL* allowed) {
+  CFake::HasZelvoUserRight(allowed);
+  if (!allowed) return E_INVALIDARG;
+  if (allow) *allowed = TRUE;
+  return S_OK;
+}
+
+HRESULT CZVChatSendExtFake::SendMsgEx(BSTR text, IRZArray* items, IRZData* bag) {
+  CFake::SendMsgEx(text, items, bag);
+  DWORD count = 0;
+  if (items) items->GetCount(&count);
+  sent.push_back({text ? std::u16string(text) : std::u16string(), count, CopyBag(bag)});
+  if (afterSend) afterSend();
+  return S_OK;
+}
+
+CZVChatSendExtFake* InstallChatSendExt(HostWorld& world) {
+  return world.InstallListener<CZVChatSendExtFake, IZVChatSendExt>();
+}
+
 }  // namespace host

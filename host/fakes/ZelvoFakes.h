@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "host/HostWorld.h"
 #include "host/fakes/Fake.h"
 #include "lw/LW.h"
 #include "standin/UiLoop.h"
@@ -22,6 +24,7 @@
 #include "zelvo/ZVPanelInterfaces.h"
 #include "zelvo/ZVPublishInterfaces.h"
 #include "zelvo/ZVUserServices.h"
+#include "zelvo/ZVVideo.h"
 
 namespace host {
 
@@ -281,5 +284,48 @@ class CZVUserInfoStoreFake : public CFake<IZVUserInfoStore> {
 
 // The custom-head service.
 using CCustomHeadServiceFake = CFake<ICustomHeadService>;
+
+// The thumbnail picture service: hands out the local file set for an address, and keeps
+// each request's sink so that a test answers it (Reply) as a finished download would.
+class CVideoMiniPicServiceFake : public CFake<IVideoMiniPicService> {
+ public:
+  struct Request {
+    std::u16string address;
+    ComPtr<IVideoMiniPicCallback> sink;
+  };
+  CVideoMiniPicServiceFake() : CFake("CVideoMiniPicServiceFake") {}
+  void SetLocalFile(const std::u16string& address, const std::u16string& file) { m_files[address] = file; }
+  HRESULT STDMETHODCALLTYPE GetMiniPic(LPCWSTR address, BSTR* localFile, IVideoMiniPicCallback* sink) override;
+  // Answers request index with (code, its address, bag); E_INVALIDARG for no such request.
+  HRESULT Reply(std::size_t index, LONG code, IRZData* bag = nullptr);
+  void DropModuleObjects() override { m_requests.clear(); }
+  const std::vector<Request>& Requests() const { return m_requests; }
+
+ private:
+  std::map<std::u16string, std::u16string> m_files;
+  std::vector<Request> m_requests;
+};
+
+// A chat window's send extension: says whether the user may share (allow), and keeps
+// what it was asked to send.
+class CZVChatSendExtFake : public CFake<IZVChatSendExt> {
+ public:
+  struct Sent {
+    std::u16string text;
+    DWORD items = 0;  // the count of the items array
+    ComPtr<IRZData> bag;  // a copy
+  };
+  CZVChatSendExtFake() : CFake("CZVChatSendExtFake") {}
+  HRESULT STDMETHODCALLTYPE HasZelvoUserRight(BOOL* allowed) override;
+  HRESULT STDMETHODCALLTYPE SendMsgEx(BSTR text, IRZArray* items, IRZData* bag) override;
+
+  bool allow = true;
+  std::vector<Sent> sent;
+  // Run after each send (what the chat does next, for a test).
+  std::function<void()> afterSend;
+};
+// A send extension registered with world by the host itself, under both its keys; kept
+// as the last one made.
+CZVChatSendExtFake* InstallChatSendExt(HostWorld& world);
 
 }  // namespace host

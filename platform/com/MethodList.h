@@ -63,6 +63,18 @@ struct MethodName {
 #define ZV_SLOTS_EXPAND1_(...) ZV_SLOTS_EXPAND0_(ZV_SLOTS_EXPAND0_(ZV_SLOTS_EXPAND0_(ZV_SLOTS_EXPAND0_(__VA_ARGS__))))
 #define ZV_SLOTS_EXPAND0_(...) __VA_ARGS__
 
+// Forwarders implement their own interface's methods; a method of the same name in
+// another interface of the class (with other parameters) is the class's to implement, so
+// the one a forwarder hides is not lost: clang's warning about it does not apply there.
+#if defined(__clang__)
+#define ZV_FORWARDERS_BEGIN_ \
+  _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Woverloaded-virtual\"")
+#define ZV_FORWARDERS_END_ _Pragma("clang diagnostic pop")
+#else
+#define ZV_FORWARDERS_BEGIN_
+#define ZV_FORWARDERS_END_
+#endif
+
 #define ZV_LIST_EXPAND_(...) __VA_ARGS__
 #define ZV_LIST_AFTER_(...) __VA_OPT__(, __VA_ARGS__)
 
@@ -104,9 +116,11 @@ struct MethodName {
     template <class Impl>                                                                         \
     struct zv_forwarders;                                                                         \
   };                                                                                              \
+  ZV_FORWARDERS_BEGIN_                                                                            \
   template <class Impl>                                                                           \
   struct Name::zv_forwarders : public Impl {                                                      \
     using zv_interface_ = Name;                                                                   \
     using Impl::Impl;                                                                             \
     LIST(ZV_METHOD_FORWARD_, Name)                                                                \
-  };
+  };                                                                                              \
+  ZV_FORWARDERS_END_

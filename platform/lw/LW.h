@@ -52,7 +52,20 @@ constexpr LONG RadioChanged = 640;  // a radio group's selected item changed
 constexpr LONG TabPushChanged = 832;  // a tab button was pushed or released; bag "bPushed"
 constexpr LONG Draw = 901;          // 0x385: draw yourself on the record's canvas
 constexpr LONG Command = 0x10003;   // a control's own command event to its listeners
+constexpr LONG Activate = 102;      // the pointer came onto the element (a menu item: picked; bag "name")
+constexpr LONG Deactivate = 103;    // the pointer left it
+constexpr LONG ContextMenu = 108;   // a context menu is wanted; bag "x", "y": the screen point
+constexpr LONG KeyDown = 203;       // a key went down in the element; bag "key"
+constexpr LONG EditNotify = 672;    // an edit control's notification; bag "dwNotify"
+constexpr LONG FocusChange = 1003;  // the element gained (bag "bFocus" 1) or lost (0) the focus
+constexpr LONG ListChoose = 1153;   // a row of a list was chosen (a click); bag "nItem"
+constexpr LONG ListKey = 1159;      // a key went down in a list; bag "key"
+constexpr LONG ListHover = 1160;    // the pointer is over a row; bag "nItem" (-1: none), "bMouseMove"
 }  // namespace LWEvent
+
+// The notification of an edit control whose text changed (EditNotify's "dwNotify"); it
+// comes when the user changes the text, not when a program sets it.
+constexpr DWORD LW_EN_CHANGE = 0x300;
 
 // Window (element) message numbers the module handles.
 namespace LWMsg {
@@ -88,7 +101,20 @@ constexpr LONG Focus = 1001;           // set 1: the element takes the keyboard 
 constexpr LONG SelectionStart = 1002;  // edit controls: the selection's first character
 constexpr LONG SelectionEnd = 1003;    //   and the one after its last (-1: the text's end)
 constexpr LONG LineCount = 1004;       // text elements (read): the lines the text takes
+// Host settings that the module sets to values whose meaning is the host's: two of a
+// list item's text, one of a rich edit that shows the YaHei font, one of a window about
+// to be shown as a pop-up at the caret, and three of a list.
+constexpr LONG ItemTextSetting1 = 1101;
+constexpr LONG ItemTextSetting2 = 1102;
+constexpr LONG EditFontSetting = 1103;
+constexpr LONG PopupShowSetting = 1104;
+constexpr LONG ListSetting1 = 1105;
+constexpr LONG ListSetting2 = 1106;
+constexpr LONG ListSetting3 = 1107;
 }  // namespace LWOption
+
+// The layout attribute of the cursor the element shows (for example "hand").
+inline constexpr char16_t kLWCursorAttribute[] = u"cursor";
 
 // The layout attribute that names an element's style: SetMetadata with {"style": name}
 // applies the named style (for example "defaultbutton") to the element.
@@ -318,10 +344,40 @@ virtual HRESULT STDMETHODCALLTYPE GetEditText(BSTR* out) = 0;
 virtual HRESULT STDMETHODCALLTYPE SetReadOnly(BOOL readOnly) = 0;
 ZV_INTERFACE_END
 
-ZV_INTERFACE(ILWRichEditCtrl, IUnknown, "51A12AC0-46F0-4CB9-A6CC-BB88A0153DBF")
-virtual HRESULT STDMETHODCALLTYPE SetRichText(LPCWSTR text) = 0;
-virtual HRESULT STDMETHODCALLTYPE GetRichText(BSTR* out) = 0;
-ZV_INTERFACE_END
+// The rich-text format record of EM_GETCHARFORMAT / EM_SETCHARFORMAT (92 bytes).
+struct CHARFORMATW {
+  UINT cbSize;
+  DWORD dwMask;
+  DWORD dwEffects;
+  LONG yHeight;  // twips
+  LONG yOffset;
+  DWORD crTextColor;
+  BYTE bCharSet;
+  BYTE bPitchAndFamily;
+  WCHAR szFaceName[32];
+};
+static_assert(sizeof(CHARFORMATW) == 92, "CHARFORMATW is 92 bytes");
+constexpr DWORD CFM_SIZE = 0x80000000u;
+constexpr DWORD CFM_FACE = 0x20000000u;
+constexpr UINT EM_GETCHARFORMAT = 0x043A;  // wParam SCF_*, lParam CHARFORMATW*
+constexpr UINT EM_SETCHARFORMAT = 0x0444;  // wParam SCF_*, lParam CHARFORMATW*
+constexpr UINT EM_CANPASTE = 0x0432;       // non-zero when the clipboard holds what the box takes
+constexpr WPARAM SCF_DEFAULT = 0;
+constexpr WPARAM SCF_ALL = 4;
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+
+// A rich edit. Its text as plain text is the element's own (ILWElementOps::SetText and
+// GetText, the selection options of LWOption); GetRichText gives it with its formats as
+// rich-text mark-up. SendEditMessage takes the edit messages above. The cue text shows
+// while the box is empty and has no focus.
+#define ZV_METHODS_ILWRichEditCtrl(X, I)                                                   \
+  X(HRESULT, SetRichText, (LPCWSTR text), (text))                                          \
+  X(HRESULT, GetRichText, (BSTR * out), (out))                                             \
+  X(HRESULT, SetCueText, (LPCWSTR text), (text))                                           \
+  X(LRESULT, SendEditMessage, (UINT message, WPARAM wParam, LPARAM lParam), (message, wParam, lParam))
+ZV_DECLARE_INTERFACE(ILWRichEditCtrl, IUnknown, "51A12AC0-46F0-4CB9-A6CC-BB88A0153DBF", ZV_METHODS_ILWRichEditCtrl)
 
 ZV_INTERFACE(ILWWebView, IUnknown, "AD413F7A-997E-48FE-80FA-457B2CD85A15")
 virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR url) = 0;
@@ -341,6 +397,49 @@ ZV_INTERFACE_END
 namespace LWEvent {
 constexpr LONG SelectionChanged = 101;
 }  // namespace LWEvent
+
+// The host's web control as an embedding host: the object it hosts (the page's ActiveX
+// control, when there is one) and the address it loads.
+#define ZV_METHODS_ILWWebControl(X, I)                       \
+  X(HRESULT, GetHostedObject, (IUnknown * *out), (out))      \
+  X(HRESULT, LoadUrl, (LPCWSTR url), (url))
+ZV_DECLARE_INTERFACE(ILWWebControl, IUnknown, "0C23E065-7817-4DCF-A9E1-1651951D8F1A", ZV_METHODS_ILWWebControl)
+
+// The Shockwave Flash control a web control may host, with the two restrictions the
+// module sets (what a movie's script may reach, and which network access it has).
+#define ZV_METHODS_IShockwaveFlash(X, I)                                      \
+  X(HRESULT, put_AllowScriptAccess, (BSTR value), (value))                     \
+  X(HRESULT, put_AllowNetworking, (BSTR value), (value))
+ZV_DECLARE_INTERFACE(IShockwaveFlash, IUnknown, "D27CDB6C-AE6D-11CF-96B8-444553540000", ZV_METHODS_IShockwaveFlash)
+
+// A mark-up text element as a list of nodes: each node is a bag of the node's type
+// ("link": "label", "content", "toolTip", "config"); its text is its nodes' contents.
+#define ZV_METHODS_ILWMarkupText(X, I)                                              \
+  X(HRESULT, RemoveAllNodes, (), ())                                                \
+  X(HRESULT, AddNode, (LPCWSTR nodeType, IRZData * node), (nodeType, node))         \
+  X(HRESULT, Refresh, (), ())
+ZV_DECLARE_INTERFACE(ILWMarkupText, IUnknown, "C1E7B5A9-2F38-4D6C-9B04-5A8E3D71F2C6", ZV_METHODS_ILWMarkupText)
+
+// A list of rows (one text column shown; a second text kept per row). Row numbers start
+// at 0; -1 names no row. The list has a window of its own (GetListWnd) that takes
+// WM_VSCROLL. Events: ListChoose, ListHover, ListKey.
+#define ZV_METHODS_ILWListCtrl(X, I)                                                              \
+  X(HRESULT, DeleteAllRows, (), ())                                                               \
+  X(HRESULT, SetRowCount, (LONG count), (count))                                                  \
+  X(HRESULT, GetRowCount, (LONG * count), (count))                                                \
+  X(HRESULT, SetRowText, (LONG row, LPCWSTR text), (row, text))                                   \
+  X(HRESULT, GetRowText, (LONG row, BSTR * out), (row, out))                                      \
+  X(HRESULT, SetRowSecondText, (LONG row, LPCWSTR text), (row, text))                             \
+  X(HRESULT, SelectRow, (LONG row), (row))                                                        \
+  X(HRESULT, GetSelectedRow, (LONG * row), (row))                                                 \
+  X(HRESULT, EnsureRowVisible, (LONG row), (row))                                                 \
+  X(HRESULT, SetMargins, (LONG left, LONG top, LONG right, LONG bottom), (left, top, right, bottom)) \
+  /* index -1: after the last column */                                                          \
+  X(HRESULT, InsertColumn, (LONG index, LONG width, LPCWSTR header, LPCWSTR secondHeader),        \
+    (index, width, header, secondHeader))                                                         \
+  X(HRESULT, SetStyleBits, (DWORD bits), (bits))                                                  \
+  X(HRESULT, GetListWnd, (HWND * out), (out))
+ZV_DECLARE_INTERFACE(ILWListCtrl, IUnknown, "3D6A8F21-5C47-4E9B-A1D3-7F20C8B95E64", ZV_METHODS_ILWListCtrl)
 
 // Kinds the module reaches only by their GUID.
 namespace LWKind {
@@ -425,6 +524,7 @@ ZV_DECLARE_INTERFACE(ILWMessageBox, IUnknown, "A870FF03-8EE3-4CA2-A223-5B245A176
 
 // Show commands of ILWWindowCore::ShowWnd.
 constexpr INT SW_HIDE = 0;
+constexpr INT SW_SHOWNOACTIVATE = 4;
 constexpr INT SW_SHOW = 5;
 constexpr INT SW_RESTORE = 9;
 // SetWndPos.

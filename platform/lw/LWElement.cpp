@@ -2,74 +2,23 @@
 // implements the element set.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <unordered_set>
 
 #include "lw/LWInternal.h"
 #include "lw/LWList.h"
 #include "standin/Journal.h"
+#include "standin/Utf.h"
+#include "win32/WinUser.h"
 
 namespace lwimpl {
 
 // ---------------------------------------------------------------------------------------
 // Text helpers
 
-std::string Utf8(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::u16string Utf16(std::string_view text) {
-  std::u16string out;
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    char32_t c = 0xFFFD;
-    std::size_t n = 1;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b >> 5) == 6 && i + 1 < text.size()) {
-      c = ((b & 0x1F) << 6) | (text[i + 1] & 0x3F);
-      n = 2;
-    } else if ((b >> 4) == 14 && i + 2 < text.size()) {
-      c = ((b & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
-      n = 3;
-    } else if ((b >> 3) == 30 && i + 3 < text.size()) {
-      c = ((b & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) | (text[i + 3] & 0x3F);
-      n = 4;
-    }
-    i += n;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
+std::string Utf8(std::u16string_view text) { return Standin::Utf8(text); }
+std::u16string Utf16(std::string_view text) { return Standin::Utf16(text); }
 
 std::u16string ToText(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
@@ -672,7 +621,8 @@ class CPanel : public CExtensionPanel<> {
   CPanel() : CExtensionPanel(u"panel") {}
 };
 
-class CText : public CMeasured<CElementBase<ILWLabelElement, ILWControlExt>> {
+// A text; as a mark-up text its text is the contents of its nodes.
+class CText : public CMeasured<CElementBase<ILWLabelElement, ILWControlExt, ILWMarkupText>> {
  public:
   CText() : CMeasured(u"text") {}
   HRESULT STDMETHODCALLTYPE SetCaption(LPCWSTR t) override {
@@ -686,6 +636,31 @@ class CText : public CMeasured<CElementBase<ILWLabelElement, ILWControlExt>> {
     textColor = argb;
     return S_OK;
   }
+
+  // ILWMarkupText
+  HRESULT STDMETHODCALLTYPE RemoveAllNodes() override {
+    Record("ILWMarkupText::RemoveAllNodes");
+    nodes.clear();
+    text.clear();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddNode(LPCWSTR nodeType, IRZData* node) override {
+    const std::u16string content = Util::Data::GetRZDataStr(node, u"content").str();
+    Record("ILWMarkupText::AddNode", Utf8(ToText(nodeType)) + ":" + Utf8(content));
+    if (!nodeType || !node) return E_INVALIDARG;
+    ComPtr<IRZData> copy;
+    if (!Util::Data::CreateRZData(copy.ReleaseAndGetAddressOf())) return E_OUTOFMEMORY;
+    node->CopyTo(copy.Get());
+    nodes.push_back({ToText(nodeType), copy});
+    text += content;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Refresh() override {
+    Record("ILWMarkupText::Refresh");
+    return S_OK;
+  }
+
+  std::vector<std::pair<std::u16string, ComPtr<IRZData>>> nodes;
 };
 
 class CImage : public CElementBase<ILWImageElement> {
@@ -917,6 +892,8 @@ class CEdit : public CElementBase<ILWEditCtrl> {
   }
 };
 
+// A rich edit: the plain text is the element's text; the formats set with
+// EM_SETCHARFORMAT (for all text, and the default) show in its rich text.
 class CRichEdit : public CElementBase<ILWRichEditCtrl> {
  public:
   CRichEdit() : CElementBase(u"richedit") {}
@@ -925,7 +902,48 @@ class CRichEdit : public CElementBase<ILWRichEditCtrl> {
     text = ToText(t);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetRichText(BSTR* out) override { return CopyText(text, out); }
+  HRESULT STDMETHODCALLTYPE GetRichText(BSTR* out) override {
+    if (!allText.cbSize) return CopyText(text, out);
+    std::u16string escaped;
+    for (char16_t c : text) escaped += c == u'<' ? u"&lt;" : c == u'&' ? u"&amp;" : std::u16string(1, c);
+    return CopyText(u"<rich face=\"" + std::u16string(allText.szFaceName) + u"\" size=\"" +
+                        Utf16(std::to_string(allText.yHeight)) + u"\">" + escaped + u"</rich>",
+                    out);
+  }
+  HRESULT STDMETHODCALLTYPE SetCueText(LPCWSTR t) override {
+    Record("ILWRichEditCtrl::SetCueText", Utf8(ToText(t)));
+    cue = ToText(t);
+    return S_OK;
+  }
+  LRESULT STDMETHODCALLTYPE SendEditMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    Record("ILWRichEditCtrl::SendEditMessage", std::to_string(message) + "," + std::to_string(wParam));
+    auto* format = reinterpret_cast<CHARFORMATW*>(lParam);
+    switch (message) {
+      case EM_GETCHARFORMAT:
+        if (!format || format->cbSize != sizeof(CHARFORMATW)) return 0;
+        *format = wParam == SCF_DEFAULT ? defaultText : allText;
+        format->cbSize = sizeof(CHARFORMATW);
+        return static_cast<LRESULT>(format->dwMask);
+      case EM_SETCHARFORMAT:
+        if (!format || format->cbSize != sizeof(CHARFORMATW)) return 0;
+        (wParam == SCF_DEFAULT ? defaultText : allText) = *format;
+        return 1;
+      case EM_CANPASTE:
+        return canPaste ? 1 : 0;
+      default:
+        return 0;  // WM_CUT, WM_COPY, WM_PASTE: recorded only
+    }
+  }
+
+  // The cue text shows, grey, while the box is empty.
+  void DrawContent(Canvex::Canvas* canvas, const RECT& area) override {
+    if (text.empty()) DrawTextLine(canvas, cue, {area.left + 3, area.top, area.right - 3, area.bottom}, 0xFF9098A0u);
+  }
+
+  std::u16string cue;
+  CHARFORMATW allText{};
+  CHARFORMATW defaultText{};
+  bool canPaste = false;
 };
 
 class CCheck : public CElementBase<ILWCheckBox> {
@@ -1008,9 +1026,25 @@ class CRadio : public CElementBase<> {
   }
 };
 
-class CWeb : public CElementBase<ILWWebView> {
+// The Flash control a web control hosts: keeps what it was told.
+class CFlashObject final : public com::ComObject<IShockwaveFlash> {
  public:
-  CWeb() : CElementBase(u"web") {}
+  HRESULT STDMETHODCALLTYPE put_AllowScriptAccess(BSTR value) override {
+    settings.push_back("AllowScriptAccess=" + Utf8(ToText(value)));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowNetworking(BSTR value) override {
+    settings.push_back("AllowNetworking=" + Utf8(ToText(value)));
+    return S_OK;
+  }
+  std::vector<std::string> settings;
+};
+
+class CWeb : public CElementBase<ILWWebView, ILWWebControl> {
+ public:
+  CWeb() : CElementBase(u"web") {
+    if (WebControlsHostFlash()) flash = com::MakeCom<CFlashObject>();
+  }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR url) override {
     Record("ILWWebView::Navigate", Utf8(ToText(url)));
     m_url = ToText(url);
@@ -1018,7 +1052,30 @@ class CWeb : public CElementBase<ILWWebView> {
   }
   HRESULT STDMETHODCALLTYPE GetUrl(BSTR* out) override { return CopyText(m_url, out); }
 
- private:
+  // ILWWebControl
+  HRESULT STDMETHODCALLTYPE GetHostedObject(IUnknown** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    Record("ILWWebControl::GetHostedObject");
+    if (!flash) return E_FAIL;
+    *out = flash->GetInnerUnknown();
+    (*out)->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE LoadUrl(LPCWSTR url) override {
+    Record("ILWWebControl::LoadUrl", Utf8(ToText(url)));
+    m_url = ToText(url);
+    return S_OK;
+  }
+  // No page is drawn here: the control shows what it loaded.
+  void DrawContent(Canvex::Canvas* canvas, const RECT& area) override {
+    if (m_url.empty()) return;
+    FillArea(canvas, area, 0xFF101010u);
+    DrawTextLine(canvas, (flash ? u"Flash movie: " : u"Page: ") + m_url,
+                 {area.left + 8, area.top + 8, area.right - 8, area.top + 28}, 0xFFE0E0E0u);
+  }
+
+  ComPtr<CFlashObject> flash;
   std::u16string m_url;
 };
 
@@ -1043,6 +1100,158 @@ class CMarquee : public CElementBase<ILWSelectionRect> {
     aspectY = cy;
     return S_OK;
   }
+};
+
+// A list: a panel that stacks its visible children from the top (IListLayout), and rows
+// of a text and a second text (ILWListCtrl); its window (made on first request) records
+// the scrolls it is sent.
+class CList : public CExtensionPanel<IListLayout, ILWListCtrl> {
+ public:
+  struct Row {
+    std::u16string text;
+    std::u16string second;
+  };
+  CList() : CExtensionPanel(u"list") {}
+  ~CList() override {
+    if (m_window) ListWindows().erase(m_window);
+    if (m_window) DestroyWindow(m_window);
+  }
+
+  HRESULT STDMETHODCALLTYPE Relayout() override {
+    Record("IListLayout::Relayout");
+    LONG y = 0;
+    const LONG width = rect.right - rect.left;
+    for (Child& ch : children) {
+      ElementCore* c = ch.core;
+      if (!c->visible) continue;
+      LONG height = c->rect.bottom - c->rect.top;
+      SIZE size{-1, -1};
+      if (ComPtr<ILWControlExt> ext = QueryAs<ILWControlExt>(c->Self()))
+        if (SUCCEEDED(ext->ExtCall(LWControlOp::Measure, reinterpret_cast<LONG_PTR>(&size), 0)) && size.cy > 0)
+          height = size.cy;
+      y += c->margins.top;
+      c->rect = {c->margins.left, y, width - c->margins.right, y + height};
+      y += height + c->margins.bottom;
+    }
+    return S_OK;
+  }
+
+  // ILWListCtrl
+  HRESULT STDMETHODCALLTYPE DeleteAllRows() override {
+    Record("ILWListCtrl::DeleteAllRows");
+    rows.clear();
+    selected = -1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetRowCount(LONG count) override {
+    Record("ILWListCtrl::SetRowCount", std::to_string(count));
+    if (count < 0) return E_INVALIDARG;
+    rows.resize(static_cast<std::size_t>(count));
+    if (selected >= count) selected = -1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetRowCount(LONG* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<LONG>(rows.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetRowText(LONG row, LPCWSTR t) override {
+    Record("ILWListCtrl::SetRowText", std::to_string(row) + "," + Utf8(ToText(t)));
+    if (!Valid(row)) return E_INVALIDARG;
+    rows[static_cast<std::size_t>(row)].text = ToText(t);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetRowText(LONG row, BSTR* out) override {
+    if (!Valid(row)) return E_INVALIDARG;
+    return CopyText(rows[static_cast<std::size_t>(row)].text, out);
+  }
+  HRESULT STDMETHODCALLTYPE SetRowSecondText(LONG row, LPCWSTR t) override {
+    Record("ILWListCtrl::SetRowSecondText", std::to_string(row) + "," + Utf8(ToText(t)));
+    if (!Valid(row)) return E_INVALIDARG;
+    rows[static_cast<std::size_t>(row)].second = ToText(t);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SelectRow(LONG row) override {
+    Record("ILWListCtrl::SelectRow", std::to_string(row));
+    if (row != -1 && !Valid(row)) return E_INVALIDARG;
+    selected = row;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetSelectedRow(LONG* row) override {
+    if (!row) return E_POINTER;
+    *row = selected;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EnsureRowVisible(LONG row) override {
+    Record("ILWListCtrl::EnsureRowVisible", std::to_string(row));
+    return Valid(row) ? S_OK : E_INVALIDARG;
+  }
+  HRESULT STDMETHODCALLTYPE SetMargins(LONG l, LONG t, LONG r, LONG b) override {
+    Record("ILWListCtrl::SetMargins", RectText({l, t, r, b}));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE InsertColumn(LONG index, LONG width, LPCWSTR header, LPCWSTR second) override {
+    Record("ILWListCtrl::InsertColumn", std::to_string(index) + "," + std::to_string(width) + "," +
+                                           Utf8(ToText(header)) + "," + Utf8(ToText(second)));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetStyleBits(DWORD bits) override {
+    Record("ILWListCtrl::SetStyleBits", std::to_string(bits));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetListWnd(HWND* out) override {
+    if (!out) return E_POINTER;
+    if (!m_window) {
+      m_window = MakeListWindow();
+      if (m_window) ListWindows()[m_window] = this;
+    }
+    *out = m_window;
+    return m_window ? S_OK : E_FAIL;
+  }
+
+  // Rows of 20 pixels, the selected one highlighted.
+  void DrawContent(Canvex::Canvas* canvas, const RECT& area) override {
+    constexpr LONG kRow = 20;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const RECT row{area.left, area.top + static_cast<LONG>(i) * kRow, area.right,
+                     area.top + static_cast<LONG>(i + 1) * kRow};
+      if (row.top >= area.bottom) break;
+      const bool isSelected = static_cast<LONG>(i) == selected;
+      if (isSelected) FillArea(canvas, row, 0xFF3C78C8u);
+      DrawTextLine(canvas, rows[i].text, {row.left + 6, row.top, row.right - 4, row.bottom},
+                   isSelected ? 0xFFFFFFFFu : 0xFF202020u);
+    }
+  }
+
+  std::vector<Row> rows;
+  LONG selected = -1;
+
+ private:
+  bool Valid(LONG row) const { return row >= 0 && static_cast<std::size_t>(row) < rows.size(); }
+
+  static std::map<HWND, CList*>& ListWindows() {
+    static std::map<HWND, CList*> windows;
+    return windows;
+  }
+  static LRESULT WINAPI ListWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto it = ListWindows().find(window);
+    if (message == WM_VSCROLL && it != ListWindows().end())
+      it->second->Record("WM_VSCROLL", std::to_string(wParam));
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  static HWND MakeListWindow() {
+    static const bool registered = [] {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = &CList::ListWndProc;
+      wc.lpszClassName = u"LWListWnd";
+      return RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered) return nullptr;
+    return CreateWindowExW(0, u"LWListWnd", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  }
+
+  HWND m_window = nullptr;
 };
 
 class CWindow : public CElementBase<ILWWindowCore, ILWPopupWindow, ILWWindow, ILWWindowBase, ILWWindowPart28,
@@ -1208,30 +1417,6 @@ class CFontObject final : public com::ComObject<ILWFont> {
 
  private:
   std::u16string m_name;
-};
-
-// A list: stacks its visible children from the top (IListLayout).
-class CList : public CExtensionPanel<IListLayout> {
- public:
-  CList() : CExtensionPanel(u"list") {}
-  HRESULT STDMETHODCALLTYPE Relayout() override {
-    Record("IListLayout::Relayout");
-    LONG y = 0;
-    const LONG width = rect.right - rect.left;
-    for (Child& ch : children) {
-      ElementCore* c = ch.core;
-      if (!c->visible) continue;
-      LONG height = c->rect.bottom - c->rect.top;
-      SIZE size{-1, -1};
-      if (ComPtr<ILWControlExt> ext = QueryAs<ILWControlExt>(c->Self()))
-        if (SUCCEEDED(ext->ExtCall(LWControlOp::Measure, reinterpret_cast<LONG_PTR>(&size), 0)) && size.cy > 0)
-          height = size.cy;
-      y += c->margins.top;
-      c->rect = {c->margins.left, y, width - c->margins.right, y + height};
-      y += height + c->margins.bottom;
-    }
-    return S_OK;
-  }
 };
 
 class CFrame : public CElementBase<ILWFrameElement> {
@@ -1454,3 +1639,73 @@ ComPtr<IUnknown> CreateFontObject() {
 }
 
 }  // namespace lwimpl
+
+// ---------------------------------------------------------------------------------------
+// Control surface of the kinds above
+
+namespace LWStandin {
+
+using namespace lwimpl;
+
+namespace {
+template <class T>
+T* KindOf(IUnknown* element) {
+  return dynamic_cast<T*>(Lookup(element));
+}
+}  // namespace
+
+void TypeText(IUnknown* edit, const std::u16string& text) {
+  ElementCore* core = Lookup(edit);
+  if (!core) return;
+  core->text = text;
+  ComPtr<IRZData> bag;
+  if (!Util::Data::CreateRZData(bag.ReleaseAndGetAddressOf())) return;
+  bag->SetDWord(u"dwNotify", LW_EN_CHANGE);
+  RaiseOn(core, LWEvent::EditNotify, bag.Get(), nullptr);
+}
+
+std::u16string CueText(IUnknown* edit) {
+  CRichEdit* e = KindOf<CRichEdit>(edit);
+  return e ? e->cue : std::u16string();
+}
+
+CHARFORMATW CharFormat(IUnknown* edit, bool defaultFormat) {
+  CRichEdit* e = KindOf<CRichEdit>(edit);
+  if (!e) return CHARFORMATW{};
+  return defaultFormat ? e->defaultText : e->allText;
+}
+
+void SetCanPaste(IUnknown* edit, bool canPaste) {
+  if (CRichEdit* e = KindOf<CRichEdit>(edit)) e->canPaste = canPaste;
+}
+
+std::vector<std::u16string> ListRows(IUnknown* list) {
+  std::vector<std::u16string> rows;
+  if (CList* l = KindOf<CList>(list))
+    for (const CList::Row& row : l->rows) rows.push_back(row.text);
+  return rows;
+}
+
+std::vector<std::u16string> ListSecondTexts(IUnknown* list) {
+  std::vector<std::u16string> rows;
+  if (CList* l = KindOf<CList>(list))
+    for (const CList::Row& row : l->rows) rows.push_back(row.second);
+  return rows;
+}
+
+std::vector<std::string> FlashSettings(IUnknown* web) {
+  CWeb* w = KindOf<CWeb>(web);
+  return w && w->flash ? w->flash->settings : std::vector<std::string>();
+}
+
+std::u16string LoadedUrl(IUnknown* web) {
+  CWeb* w = KindOf<CWeb>(web);
+  return w ? w->m_url : std::u16string();
+}
+
+std::vector<std::pair<std::u16string, ComPtr<IRZData>>> MarkupNodes(IUnknown* text) {
+  CText* t = KindOf<CText>(text);
+  return t ? t->nodes : std::vector<std::pair<std::u16string, ComPtr<IRZData>>>();
+}
+
+}  // namespace LWStandin

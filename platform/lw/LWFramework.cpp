@@ -24,6 +24,7 @@ struct Scripts {
   BOOL accessibility = FALSE;
   std::vector<MenuExtension> menuExtensions;
   HWND topFrame = nullptr;
+  bool webHostsFlash = true;
 };
 Scripts& Script() {
   static Scripts s;
@@ -208,6 +209,7 @@ const std::pair<const char*, const char16_t*> kKindTags[] = {
     {"image", u"image"},   {"picture", u"picture"}, {"button", u"button"},   {"edit", u"edit"},
     {"richedit", u"richedit"}, {"check", u"check"},  {"web", u"web"},        {"window", u"window"},
     {"tabs", u"tabs"},         {"tabbutton", u"tabbutton"}, {"radiogroup", u"radiogroup"}, {"radio", u"radio"},
+    {"list", u"list"},
 };
 
 const char16_t* KindOfTag(const char* tag) {
@@ -285,6 +287,7 @@ std::vector<MenuExtension> MenuExtensionsOf(REFGUID key) {
 }
 
 HWND TopFrame() { return Script().topFrame; }
+bool WebControlsHostFlash() { return Script().webHostsFlash; }
 
 DWORD NextMenuChoice(const std::function<DWORD(const std::u16string& text)>& idOfText) {
   auto& q = Script().menuChoices;
@@ -318,6 +321,8 @@ ComPtr<IUnknown> CreateClass(REFCLSID clsid) {
       {IID_OF(ILWFillElement), u"fill"},      {IID_OF(IContactHeadEx), u"head"},
       {IID_OF(IContactHead), u"head"},        {IID_OF(IMenuExtRoute), u"menuroute"},
       {IID_OF(ILWSelectionRect), u"marquee"}, {LWKind::ImageElement, u"image"},
+      {IID_OF(ILWListCtrl), u"list"},         {IID_OF(ILWWebControl), u"web"},
+      {IID_OF(ILWMarkupText), u"text"},
   };
   for (const auto& [id, kind] : classes) {
     if (id == clsid) return CreateKind(kind);
@@ -691,6 +696,12 @@ ComPtr<ILWObject> Find(IUnknown* root, const std::u16string& name) {
   return found ? found->Handed() : ComPtr<ILWObject>();
 }
 
+ComPtr<ILWObject> FindLive(const std::u16string& name) {
+  for (ElementCore* core : LiveElements())
+    if (!core->destroyed && core->name == name) return core->Handed();
+  return {};
+}
+
 IUnknown* OuterOf(IUnknown* element) {
   ElementCore* core = Lookup(element);
   return core ? core->outer : nullptr;
@@ -811,6 +822,7 @@ std::string LiveObjectReport() {
 }
 
 void SetAccessibilityEnabled(BOOL enabled) { Script().accessibility = enabled; }
+void SetWebHostsFlash(bool hosts) { Script().webHostsFlash = hosts; }
 
 void Reset() {
   Script().menuChoices.clear();
@@ -818,6 +830,7 @@ void Reset() {
   Script().accessibility = FALSE;
   Script().menuExtensions.clear();
   Script().topFrame = nullptr;
+  Script().webHostsFlash = true;
 }
 
 LRESULT PointerMessage(IUnknown* element, DWORD message, LONG x, LONG y) {

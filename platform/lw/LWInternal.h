@@ -55,6 +55,8 @@ class ElementCore {
   // The size the element measures itself at: its text on one line in its font, a head its
   // size, each with the margins; {0, 0} for other kinds.
   SIZE Measure();
+  // What a kind draws over its look (a list's rows, an empty rich edit's cue text).
+  virtual void DrawContent(Canvex::Canvas*, const RECT&) {}
 
   // Hooks of the kinds: child has just joined this element (Append); the framework has
   // destroyed this element's children and is about to let it go (DestroyCore).
@@ -150,6 +152,13 @@ struct MenuChoice {
   std::u16string text;
   bool byText = false;
 };
+// Drawing for the kinds' content: a filled rectangle, and one line of text in the
+// default theme font, vertically centred, with an end ellipsis.
+void FillArea(Canvex::Canvas* canvas, const RECT& area, DWORD argb);
+void DrawTextLine(Canvex::Canvas* canvas, const std::u16string& text, const RECT& box, DWORD argb);
+
+// Whether a web control made now hosts a Flash object (LWStandin::SetWebHostsFlash).
+bool WebControlsHostFlash();
 DWORD NextMenuChoice(const std::function<DWORD(const std::u16string& text)>& idOfText);
 // Calls the modal handler for window; false without one.
 bool RunModal(IUnknown* window, LONG* handlerResult);

@@ -53,6 +53,7 @@ constexpr KindText kKindTexts[] = {
     {u"check", kOneLine | glyphs::kTextEndEllipsis, 2},
     {u"radio", kOneLine | glyphs::kTextEndEllipsis, 2},
     {u"edit", kOneLine, 3},
+    {u"richedit", kOneLine, 3},
 };
 // The box of check boxes and radio items: its side, its colours, and the gap to the text.
 constexpr LONG kMarkSide = 13;
@@ -246,6 +247,7 @@ void ElementCore::DrawLook(Canvex::Canvas* canvas, const RECT& area) {
     if (marked) Fill(dc, {box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, enabled ? kMarkFill : kMarkBorder);
     textLeft = box.right + kMarkGap - 2;
   }
+  DrawContent(canvas, area);
   if (selection) {
     // A marquee: its selection framed by a dashed line.
     HPEN pen = CreatePen(PS_DASH, 1, RGB(255, 255, 255));
@@ -276,6 +278,21 @@ SIZE ElementCore::Measure() {
   size.cx += margins.left + margins.right;
   size.cy += margins.top + margins.bottom;
   return size;
+}
+
+void FillArea(Canvex::Canvas* canvas, const RECT& area, DWORD argb) {
+  if (HDC dc = Canvex::GetCanvasHandle(canvas)) Fill(dc, area, argb);
+}
+
+void DrawTextLine(Canvex::Canvas* canvas, const std::u16string& text, const RECT& box, DWORD argb) {
+  HDC dc = Canvex::GetCanvasHandle(canvas);
+  if (!dc || text.empty()) return;
+  glyphs::TextStyle style;
+  style.pixels = ThemeFontOf(u"").points * 96.0f / 72.0f;
+  style.bold = ThemeFontOf(u"").bold;
+  style.argb = argb;
+  style.format = kOneLine | glyphs::kTextEndEllipsis;
+  glyphs::DrawTextIn(dc, text, box, style);
 }
 
 }  // namespace lwimpl

@@ -28,6 +28,27 @@ struct Entry {
 };
 
 using Key = std::pair<TimerKey, std::uint32_t>;
+
+// Pollers are few and never removed; a pass copies the list so that a poller may add
+// another while it runs.
+std::mutex& PollerMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::function<bool()>>& Pollers() {
+  static auto* pollers = new std::vector<std::function<bool()>>();  // reachable for the whole run
+  return *pollers;
+}
+bool RunPollers() {
+  std::vector<std::function<bool()>> pollers;
+  {
+    std::lock_guard<std::mutex> lock(PollerMutex());
+    pollers = Pollers();
+  }
+  bool ran = false;
+  for (const auto& poll : pollers) ran = poll() || ran;
+  return ran;
+}
 using Slots = std::map<Key, Entry>;
 
 // Upper bound on passes of one RunUntilIdle: a callback that re-arms itself for the
@@ -190,10 +211,10 @@ class UiLoopImpl final : public UiLoop {
     if (fn && *fn) (*fn)();
   }
 
-  // One pass: posted work, async callbacks, due timers; idle callbacks only when none
-  // of those had anything to run. True when anything ran.
+  // One pass: the pollers, posted work, async callbacks, due timers; idle callbacks only
+  // when none of those had anything to run. True when anything ran.
   bool RunPass() {
-    bool ran = false;
+    bool ran = RunPollers();
 
     std::deque<std::function<void()>> posted;
     {
@@ -248,7 +269,8 @@ class UiLoopImpl final : public UiLoop {
     return ran;
   }
 
-  std::uint64_t m_now = 0;
+  // Written on the loop's thread only; read from any (GetTickCount is called anywhere).
+  std::atomic<std::uint64_t> m_now{0};
   std::uint64_t m_seq = 0;
   Slots m_timers, m_idles, m_asyncs;
   std::mutex m_postMutex;
@@ -265,6 +287,12 @@ std::atomic<UiLoopImpl*>& CurrentLoop() {
 }  // namespace
 
 UiLoop& UiLoop::Current() { return *CurrentLoop().load(); }
+
+void AddLoopPoller(std::function<bool()> poller) {
+  if (!poller) return;
+  std::lock_guard<std::mutex> lock(PollerMutex());
+  Pollers().push_back(std::move(poller));
+}
 
 void ResetUiLoop() {
   UiLoopImpl* old = CurrentLoop().exchange(new UiLoopImpl());

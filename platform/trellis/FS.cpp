@@ -311,6 +311,11 @@ bool RemoveFileSystem(std::u16string_view prefix) {
   return true;
 }
 
+CRZStringW GetParentFolder(std::u16string_view fileName) {
+  const std::size_t last = fileName.find_last_of(u"\\/");
+  return last == std::u16string_view::npos ? CRZStringW() : CRZStringW(fileName.substr(0, last + 1));
+}
+
 }  // namespace FS
 
 namespace TrellisStandin {

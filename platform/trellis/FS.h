@@ -76,4 +76,13 @@ CRZStringW ConvertToPureFile(std::u16string_view name);
 bool AddFileSystem(std::u16string_view prefix, std::shared_ptr<IFileSystem> fs);
 bool RemoveFileSystem(std::u16string_view prefix);
 
+// The folder part of a file name, up to and including its last separator ('\' or '/'),
+// so that a file name can be put straight after it; empty when there is no separator.
+CRZStringW GetParentFolder(std::u16string_view fileName);
+
 }  // namespace FS
+
+// The name callers of the host's helpers use for the same functions.
+namespace Util {
+namespace FS = ::FS;
+}  // namespace Util

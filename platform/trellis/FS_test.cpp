@@ -243,4 +243,11 @@ TEST_F(FSTest, MountedFileSystemsTakePrecedenceWithNormalisedPaths) {
   EXPECT_EQ(zip.use_count(), 1);
 }
 
+TEST(FSPathTest, TheParentFolderKeepsItsLastSeparatorOfEitherKind) {
+  EXPECT_EQ(Util::FS::GetParentFolder(u"C:\\Host\\bin\\Arbor.dll"), u"C:\\Host\\bin\\");
+  EXPECT_EQ(Util::FS::GetParentFolder(u"/opt/host/bin/Arbor.dll"), u"/opt/host/bin/");
+  EXPECT_EQ(Util::FS::GetParentFolder(u"C:/Host\\bin/Arbor.dll"), u"C:/Host\\bin/");
+  EXPECT_EQ(Util::FS::GetParentFolder(u"Arbor.dll"), u"");
+}
+
 }  // namespace

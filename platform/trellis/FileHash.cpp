@@ -6,7 +6,7 @@
 #include "trellis/Md5Digest.h"
 #include "trellis/Trellis.h"
 
-namespace Util::FS {
+namespace FS {
 
 BOOL GetFileHash(LPCWSTR path, BYTE* buffer, DWORD length) {
   Standin::Record("trellis", "Util::FS::GetFileHash", path ? Util::Convert::Utf16ToUtf8(path).str() : "(null)");
@@ -31,7 +31,7 @@ BOOL GetFileHash(LPCWSTR path, BYTE* buffer, DWORD length) {
   }
 }
 
-}  // namespace Util::FS
+}  // namespace FS
 
 namespace Util::Encode {
 

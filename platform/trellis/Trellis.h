@@ -63,11 +63,11 @@ CRZStringW XmlContentPrefix(std::u16string_view text);
 CRZStringW DWordToStr(DWORD value);
 }  // namespace Util::Convert
 
-namespace Util::FS {
+namespace FS {
 // The MD5 digest of the file of a host storage name into buffer (16 bytes); FALSE when
 // buffer is null or shorter than 16 bytes, or the file cannot be read to its end.
 BOOL GetFileHash(LPCWSTR path, BYTE* buffer, DWORD length);
-}  // namespace Util::FS
+}  // namespace FS
 
 namespace Util::Encode {
 // The bytes as lower-case hexadecimal text, two digits per byte.

@@ -4,27 +4,9 @@
 
 #include "standin/Journal.h"
 #include "standin/UiLoop.h"
-#include "win32/standin/Win32Standin.h"
-
-namespace {
-struct State {
-  POINT cursor{-1, -1};
-  HWND foreground = nullptr;
-};
-State& S() {
-  static State state;
-  return state;
-}
-}  // namespace
 
 extern "C" {
 DWORD GetTickCount() { return static_cast<DWORD>(Standin::UiLoop::Current().Now()); }
-BOOL GetCursorPos(POINT* point) {
-  if (!point) return FALSE;
-  *point = S().cursor;
-  return TRUE;
-}
-HWND GetForegroundWindow() { return S().foreground; }
 }
 
 namespace {
@@ -46,9 +28,3 @@ HCURSOR SetCursor(HCURSOR cursor) {
   g_cursor = cursor;
   return previous;
 }
-
-namespace Win32Standin {
-void SetCursorPos(POINT point) { S().cursor = point; }
-void SetForegroundWindow(HWND frame) { S().foreground = frame; }
-void Reset() { S() = State{}; }
-}  // namespace Win32Standin

@@ -26,13 +26,6 @@ BOOL ZV_WINBASEAPI QueryPerformanceCounter(LONGLONG* counter);
 ZV_CRTAPI LONGLONG _time64(LONGLONG* out);
 // Milliseconds since an arbitrary start (the host loop's clock in the stand-in host).
 DWORD GetTickCount();
-// The pointer's position on the screen, and the frame in front. Like GetTickCount these
-// are the stand-in's on both targets: the host scripts them (win32/standin/Win32Standin.h).
-BOOL GetCursorPos(POINT* point);
-HWND GetForegroundWindow();
-// A new unique identifier (ole32's own on Windows; random version-4 identifiers
-// elsewhere). Its text form, as StringFromCLSID writes it, is com's GuidToString.
-HRESULT ZV_WINBASEAPI CoCreateGuid(GUID* out);
 }
 
 // Cursors. The stand-in's on both targets (the stand-in host shows no cursor): each call

@@ -26,16 +26,6 @@ BOOL QueryPerformanceCounter(LONGLONG* counter) {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   return TRUE;
 }
-HRESULT CoCreateGuid(GUID* out) {
-  if (!out) return E_INVALIDARG;
-  static std::mt19937_64 engine{std::random_device{}()};
-  const std::uint64_t a = engine(), b = engine();
-  std::memcpy(out, &a, 8);
-  std::memcpy(reinterpret_cast<char*>(out) + 8, &b, 8);
-  out->Data3 = static_cast<WORD>((out->Data3 & 0x0FFF) | 0x4000);
-  out->Data4[0] = static_cast<BYTE>((out->Data4[0] & 0x3F) | 0x80);
-  return S_OK;
-}
 LONGLONG _time64(LONGLONG* out) {
   LONGLONG now = static_cast<LONGLONG>(std::time(nullptr));
   if (out) *out = now;

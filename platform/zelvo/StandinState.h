@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -45,6 +46,7 @@ struct State {
   std::deque<BoxAnswer> boxAnswers;
   std::vector<ZelvoStandin::MessageBoxCall> boxCalls;
   std::map<GUID, ComPtr<IUnknown>> singletons;
+  std::map<GUID, std::function<ComPtr<IUnknown>()>> singletonMakers;
 };
 
 State& S();

@@ -59,3 +59,13 @@ virtual HRESULT STDMETHODCALLTYPE Reserved() = 0;
 virtual HRESULT STDMETHODCALLTYPE OnClick(ILWObject* element, LWMsgRecord* msg, LONG_PTR* a, LONG_PTR* b,
                                           DWORD_PTR c) = 0;
 ZV_INTERFACE_END
+
+// The chat-send extension that chat windows register with the plug-in core, each method
+// under its own name as the key: HasZelvoUserRight sets *allowed to TRUE when the user
+// may send microblog content into the chat (and leaves it otherwise); SendMsgEx sends a
+// message made of a text, items and a bag.
+#define ZV_METHODS_IZVChatSendExt(X, I)                      \
+  X(HRESULT, HasZelvoUserRight, (BOOL * allowed), (allowed)) \
+  ZV_SLOT(X, I, 2)                                           \
+  X(HRESULT, SendMsgEx, (BSTR text, IRZArray * items, IRZData * bag), (text, items, bag))
+ZV_DECLARE_INTERFACE(IZVChatSendExt, IUnknown, "8180923A-C008-4B89-8B86-AA606D904CBF", ZV_METHODS_IZVChatSendExt)

@@ -142,8 +142,18 @@ BOOL GetSingletonObj(REFGUID guid, REFIID iid, void** out) {
   if (!out) return FALSE;
   *out = nullptr;
   auto it = S().singletons.find(guid);
-  if (it == S().singletons.end() || !it->second) return FALSE;
-  return SUCCEEDED(it->second->QueryInterface(iid, out)) && *out ? TRUE : FALSE;
+  if (it == S().singletons.end()) {
+    // Made on first request by its maker, then kept.
+    auto maker = S().singletonMakers.find(guid);
+    if (maker == S().singletonMakers.end()) return FALSE;
+    std::function<ComPtr<IUnknown>()> make = maker->second;  // a copy: making may call back
+    ComPtr<IUnknown> made = make();
+    if (!made) return FALSE;
+    it = S().singletons.emplace(guid, made).first;
+  }
+  if (!it->second) return FALSE;
+  ComPtr<IUnknown> object = it->second;
+  return SUCCEEDED(object->QueryInterface(iid, out)) && *out ? TRUE : FALSE;
 }
 
 }  // namespace ZVCommon::API
@@ -465,6 +475,19 @@ void SetSingleton(REFGUID guid, IUnknown* object) {
     S().singletons[guid] = object;
   else
     S().singletons.erase(guid);
+}
+
+void SetSingletonMaker(REFGUID guid, std::function<ComPtr<IUnknown>()> make) {
+  if (make)
+    S().singletonMakers[guid] = std::move(make);
+  else
+    S().singletonMakers.erase(guid);
+}
+
+void ReleaseSingletons() {
+  // Released outside the table: a released object may call back into the core.
+  std::map<GUID, ComPtr<IUnknown>> old = std::move(S().singletons);
+  S().singletons.clear();
 }
 
 void Reset() {

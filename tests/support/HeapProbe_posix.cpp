@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
+// Under a sanitizer (address or thread) its allocator serves every allocation: the
+// probe listens to its hooks instead of replacing the allocator's entry points.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZV_HEAP_PROBE_HOOKS 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ZV_HEAP_PROBE_HOOKS 1
 #endif
 #endif

@@ -9,6 +9,7 @@
 //   zvhost settings ...  (the settings-centre scenario, SettingsScenario.h)
 //   zvhost contacts ...  (the message manager and the recent list, ContactsScenario.h)
 //   zvhost headedit ...  (the head-editor scenario, HeadEditScenario.h)
+//   zvhost video ...     (the video and mention scenario, VideoScenario.h)
 //
 // The default scenario is the private-chat road (ChatScenario.h): the host opens a
 // microblog chat window, the session fetches the temporary-session signature (command
@@ -26,6 +27,7 @@
 #include "PictureScenario.h"
 #include "PublishScenario.h"
 #include "SettingsScenario.h"
+#include "VideoScenario.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "picture") == 0) return RunPictureScenario(argc, argv);
@@ -34,5 +36,6 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "settings") == 0) return RunSettingsScenario(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "contacts") == 0) return RunContactsScenario(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "headedit") == 0) return RunHeadEditScenario(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "video") == 0) return RunVideoScenario(argc, argv);
   return RunChatScenario(argc, argv);
 }

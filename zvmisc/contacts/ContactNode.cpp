@@ -11,7 +11,7 @@
 #include "foundation/PluginCore.h"
 #include "trellis/RZTimer.h"
 #include "trellis/Trellis.h"
-#include "win32/Win32.h"
+#include "win32/WinUser.h"
 
 using namespace ZVContactNode;
 

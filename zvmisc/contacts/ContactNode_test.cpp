@@ -4,7 +4,7 @@
 
 #include "RecentWorldTest.h"
 #include "contacts/ContactHead.h"
-#include "win32/standin/Win32Standin.h"
+#include "win32/WinUser.h"
 
 namespace {
 
@@ -284,8 +284,8 @@ TEST_F(ContactNodeTest, LeavingKeepsTheHoverWhileThePointerIsStillOverTheNodeInF
   for (const Case& c : cases) {
     node->SetVisualState(0);
     LWStandin::RaiseEvent(node.Get(), ZVContactNode::kPointerEnter);
-    Win32Standin::SetCursorPos(c.cursor);
-    Win32Standin::SetForegroundWindow(c.foreground);
+    SetCursorPos(c.cursor.x, c.cursor.y);
+    SetForegroundWindow(c.foreground);
     LWStandin::SetTopFrame(c.top);
     LWStandin::RaiseEvent(node.Get(), ZVContactNode::kPointerLeave);
     LONG state = -1;

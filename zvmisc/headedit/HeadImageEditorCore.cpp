@@ -10,6 +10,7 @@
 #include "headedit/PictureHelper.h"
 #include "trellis/FS.h"
 #include "trellis/RZTimer.h"
+#include "win32/ComBase.h"
 #include "win32/Win32.h"
 
 namespace {

@@ -29,7 +29,12 @@
 #include "module/ZVMiscModule.h"
 #include "panel/MainPanelServiceBarExtEntry.h"
 #include "publish/SharePicCheckBtnExtEntry.h"
+#include "publish/IDAssociateWnd.h"
+#include "publish/RZQcItemCtrl.h"
 #include "publish/VerifyCodePicDownload.h"
+#include "publish/ZelvoVideoLogicHelper.h"
+#include "publish/ZelvoVideoPlayWnd.h"
+#include "publish/ZelvoVideoPreviewWnd.h"
 #include "publish/ZVVerifyCodeWnd.h"
 #include "publish/ZelvoMessageBoxEx.h"
 #include "settings/PrivacySettingPage.h"
@@ -86,6 +91,11 @@ ZV_BUILT_CLASS(CLogic4Zelvo)
 ZV_BUILT_CLASS(CCHDataStorageMgr)
 ZV_BUILT_CLASS(CCHNetWorkMgr)
 ZV_BUILT_CLASS(CPrivacySettingPage)
+ZV_BUILT_CLASS(CRZQcItemCtrl)
+ZV_BUILT_CLASS(CIDAssociateWnd)
+ZV_BUILT_CLASS(CZelvoVideoPreviewWnd)
+ZV_BUILT_CLASS(CZelvoVideoLogicHelper)
+ZV_BUILT_CLASS(CZelvoVideoPlayWnd)
 #undef ZV_BUILT_CLASS
 
 template <ClassName N>

@@ -22,6 +22,9 @@ IUnknown* ElementOf(IUnknown* p);
 // The first element called name in the subtree of root (root included), as the
 // framework hands it out (the outer object when one is attached); null when none.
 ComPtr<ILWObject> Find(IUnknown* root, const std::u16string& name);
+// The first live element called name, wherever it is (a window that has no parent among
+// them), as the framework hands it out; null when none.
+ComPtr<ILWObject> FindLive(const std::u16string& name);
 // The outer object attached to the element, or null.
 IUnknown* OuterOf(IUnknown* element);
 
@@ -106,6 +109,27 @@ bool WritePicture(IUnknown* root, const std::string& localPath, std::string* err
 // does not read or an entry without a positive size or a known weight.
 bool LoadThemeFonts(const std::string& localPath, std::string* error = nullptr);
 
+// ---- kinds with a state of their own
+// The user types text into an edit or rich edit: it becomes the element's text and the
+// element notifies LWEvent::EditNotify with LW_EN_CHANGE (a program's SetText does not).
+void TypeText(IUnknown* edit, const std::u16string& text);
+// A rich edit's cue text, its format for all text (or its default format), and whether
+// EM_CANPASTE answers that the clipboard holds something to paste (false at first).
+std::u16string CueText(IUnknown* edit);
+CHARFORMATW CharFormat(IUnknown* edit, bool defaultFormat = false);
+void SetCanPaste(IUnknown* edit, bool canPaste);
+// A list's row texts and second texts.
+std::vector<std::u16string> ListRows(IUnknown* list);
+std::vector<std::u16string> ListSecondTexts(IUnknown* list);
+// Whether web controls made from now on host a Flash object (true at first); what a web
+// control's Flash object was told ("AllowScriptAccess=never", in order) and the address
+// it loaded.
+void SetWebHostsFlash(bool hosts);
+std::vector<std::string> FlashSettings(IUnknown* web);
+std::u16string LoadedUrl(IUnknown* web);
+// A mark-up text's nodes: their type and a copy of their bag.
+std::vector<std::pair<std::u16string, ComPtr<IRZData>>> MarkupNodes(IUnknown* text);
+
 // Pop-up menus answer the next scripted choice (0 when none is queued).
 void QueueMenuChoice(DWORD id);
 // A choice by the item's text: the menu answers the id of its first enabled item with
@@ -138,7 +162,8 @@ std::size_t LiveObjectCount();
 // What is alive, one line per object ("<kind> <name>"), for failure messages.
 std::string LiveObjectReport();
 // Drops the scripted choices, the modal handler, the accessibility answer, the menu
-// extensions and the top frame. Live objects are not touched.
+// extensions and the top frame; web controls host Flash again. Live objects are not
+// touched.
 void Reset();
 
 }  // namespace LWStandin

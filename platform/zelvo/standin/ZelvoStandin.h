@@ -150,6 +150,10 @@ const std::vector<MessageBoxCall>& MessageBoxCalls();
 // The object GetSingletonObj answers for guid (queried for the caller's iid); null
 // removes it.
 void SetSingleton(REFGUID guid, IUnknown* object);
+// A singleton that is made on its first request by make (null: no maker) and then kept.
+void SetSingletonMaker(REFGUID guid, std::function<ComPtr<IUnknown>()> make);
+// Lets go of every singleton (the makers stay): the core's shutdown.
+void ReleaseSingletons();
 
 // Back to the initial state: no core, no transport, every table empty, held objects
 // released.

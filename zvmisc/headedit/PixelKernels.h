@@ -18,8 +18,9 @@
 // tables, the alpha mixes) are marked with this: GCC on x86-64 ELF builds each marked
 // function for the baseline, AVX2 and AVX-512 and picks one at load time. The arithmetic
 // is the same in every clone (IEEE operations, no contraction), so the results are
-// identical; other compilers get the plain function.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+// identical; other compilers get the plain function. A ThreadSanitizer build gets it too:
+// the loader runs the clones' resolvers before that runtime is up, and they crash there.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && !defined(__SANITIZE_THREAD__)
 #define ZV_VECTOR_CLONES __attribute__((target_clones("default", "avx2", "arch=x86-64-v4")))
 #else
 #define ZV_VECTOR_CLONES

@@ -165,7 +165,8 @@ bool RunMessageManager(host::HostWorld& world) {
 
   Step(2, "The message manager shows the microblog folder with the stored conversations");
   std::vector<host::CChatMsgNodeDefaultFake*> defaults;
-  world.OnMake<host::CChatMsgNodeDefaultFake>([&defaults](host::CChatMsgNodeDefaultFake& d) { defaults.push_back(&d); });
+  world.OnMake<host::CChatMsgNodeDefaultFake>(
+      [&defaults](host::CChatMsgNodeDefaultFake& d) { defaults.push_back(&d); });
   ComPtr<IChatMsgNode> root;
   hr = manager->GetRootNode(root.ReleaseAndGetAddressOf(), TRUE, TRUE);
   if (!check(SUCCEEDED(hr) && root && !defaults.empty(), "no microblog folder")) return false;
@@ -174,7 +175,8 @@ bool RunMessageManager(host::HostWorld& world) {
   std::printf("   folder \"%s\" (icon %s, node number %u)\n", Text(root.Get(), &IChatMsgNode::GetDisplayName).c_str(),
               Text(root.Get(), &IChatMsgNode::GetIconPath).c_str(), static_cast<unsigned>(number));
   for (const auto& child : defaults[0]->m_children) {
-    std::printf("     \"%s\" (contact %s, icon %s), menu: %s\n", Text(child.Get(), &IChatMsgNode::GetDisplayName).c_str(),
+    std::printf("     \"%s\" (contact %s, icon %s), menu: %s\n",
+                Text(child.Get(), &IChatMsgNode::GetDisplayName).c_str(),
                 Text(child.Get(), &IChatMsgNode::GetContactKey).c_str(),
                 Text(child.Get(), &IChatMsgNode::GetIconPath).c_str(), MenuIds(child.Get()).c_str());
   }
@@ -249,8 +251,8 @@ bool RunRecentList(host::HostWorld& world, IPageExt* page, ILWObject* list) {
     if (!status.empty()) line += " " + status;
     line += ", \"" + Text(node.Get(), &IContactNodeHost::GetTooltipText) + "\"";
     if (prevented) line += ", block mark on the head";
-    shown.push_back({record ? record->rank : BYTE(0xFF), line + " (status rank " +
-                                                             std::to_string(record ? record->rank : 255) + ")"});
+    shown.push_back({record ? record->rank : BYTE(0xFF),
+                     line + " (status rank " + std::to_string(record ? record->rank : 255) + ")"});
   }
   std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.rank < b.rank; });
   std::printf("   the list in status order:\n");
@@ -352,16 +354,8 @@ bool RunContacts(host::HostWorld& world) {
 }  // namespace
 
 int RunContactsScenario(int argc, char** argv) {
-  std::string module = ZV_MODULE_PATH;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--module" && i + 1 < argc) {
-      module = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: zvhost contacts [--module PATH]\n");
-      return 2;
-    }
-  }
-  std::printf("ZVMisc on the stand-in host: the message manager's microblog folder and the recent-contacts list\n");
-  return zvhost::RunInWorld(module, 6, RunContacts);
+  return zvhost::RunModuleOnlyScenario(
+      argc, argv, "contacts",
+      "ZVMisc on the stand-in host: the message manager's microblog folder and the recent-contacts list", 6,
+      RunContacts);
 }

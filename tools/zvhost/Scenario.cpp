@@ -74,4 +74,20 @@ int RunInWorld(const std::string& modulePath, int shutdownStep, const std::funct
   return ok ? 0 : 1;
 }
 
+int RunModuleOnlyScenario(int argc, char** argv, const char* name, const char* banner, int shutdownStep,
+                          const std::function<bool(host::HostWorld&)>& body) {
+  std::string module = ZV_MODULE_PATH;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--module" && i + 1 < argc) {
+      module = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: zvhost %s [--module PATH]\n", name);
+      return 2;
+    }
+  }
+  std::printf("%s\n", banner);
+  return RunInWorld(module, shutdownStep, body);
+}
+
 }  // namespace zvhost

@@ -36,4 +36,9 @@ bool PlaceFilterPackage(host::HostWorld& world, const char* filterPackage, std::
 // nothing was left, 1 otherwise.
 int RunInWorld(const std::string& modulePath, int shutdownStep, const std::function<bool(host::HostWorld&)>& body);
 
+// A scenario whose only option is "--module PATH" (argv[2] on): prints banner and runs body
+// through RunInWorld; 2 with the usage of "zvhost <name>" on any other argument.
+int RunModuleOnlyScenario(int argc, char** argv, const char* name, const char* banner, int shutdownStep,
+                          const std::function<bool(host::HostWorld&)>& body);
+
 }  // namespace zvhost

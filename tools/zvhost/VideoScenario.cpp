@@ -19,9 +19,9 @@
 #include "trellis/FS.h"
 #include "win32/WinUser.h"
 #include "win32/standin/Win32Standin.h"
-#include "zelvo/Zelvo.h"
 #include "zelvo/ZVInputInterfaces.h"
 #include "zelvo/ZVVideo.h"
+#include "zelvo/Zelvo.h"
 #if defined(ZV_PLAYER_PROGRAM)
 #include "player/PlayerLog.h"
 #endif
@@ -107,10 +107,12 @@ bool RunVideo(host::HostWorld& world) {
   entry->PreviewVideo(kThumbnail);
   const auto asked = std::chrono::steady_clock::now();
   ComPtr<ILWObject> preview;
-  world.Loop().RunRealTime([&] {
-    preview = LWStandin::FindLive(u"VideoPreviewWnd");
-    return preview && LWStandin::Visible(preview.Get());
-  }, 3000);
+  world.Loop().RunRealTime(
+      [&] {
+        preview = LWStandin::FindLive(u"VideoPreviewWnd");
+        return preview && LWStandin::Visible(preview.Get());
+      },
+      3000);
   if (!check(preview && LWStandin::Visible(preview.Get()), "no preview was shown")) return false;
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
   const RECT at = LWStandin::Rect(preview.Get());
@@ -152,9 +154,10 @@ bool RunVideo(host::HostWorld& world) {
     check(host::StrOf(chat->sent[0].bag.Get(), u"strVideoUrl") == std::u16string(u"http://") + kVideo,
           "the shared address is not the video's own with http:// in front");
   }
-  std::printf("   the player asked to be closed: the host ended it through its handle (%zu TerminateProcess, "
-              "%zu player(s) still running)\n",
-              world.JournalCount("win32", "TerminateProcess"), Win32Standin::LiveChildCount());
+  std::printf(
+      "   the player asked to be closed: the host ended it through its handle (%zu TerminateProcess, "
+      "%zu player(s) still running)\n",
+      world.JournalCount("win32", "TerminateProcess"), Win32Standin::LiveChildCount());
   check(Win32Standin::LiveChildCount() == 0, "the player still runs");
   std::printf("   reports: %s\n", Joined(reports->m_ids).c_str());
   std::filesystem::remove_all(playerLog);
@@ -175,7 +178,8 @@ bool RunVideo(host::HostWorld& world) {
   for (const std::string& s : LWStandin::FlashSettings(web.Get())) flash += (flash.empty() ? "" : ", ") + s;
   std::printf("   the web control loads %s; its Flash control: %s\n", Utf8(LWStandin::LoadedUrl(web.Get())).c_str(),
               flash.c_str());
-  std::printf("   title link: \"%s\"\n", Utf8(LWStandin::Text(LWStandin::Find(playWindow.Get(), u"TitleSta").Get())).c_str());
+  std::printf("   title link: \"%s\"\n",
+              Utf8(LWStandin::Text(LWStandin::Find(playWindow.Get(), u"TitleSta").Get())).c_str());
   Picture(check, playWindow.Get(), "zvhost-video-play-window.png", "the play window");
   Win32Standin::ResetDesktop();
   LWStandin::RaiseEvent(LWStandin::Find(playWindow.Get(), u"TitleSta").Get(), LWEvent::LinkClick);
@@ -190,8 +194,8 @@ bool RunVideo(host::HostWorld& world) {
   player.Reset();
 
   Step(5, "The user types \"@\" in the input box: the mention window offers names");
-  const std::vector<std::u16string> everyone = {u"anna_li", u"li_wei", u"bob", u"lily", u"zhang_san",
-                                                u"liam", u"chen_jie", u"alice", u"olivia"};
+  const std::vector<std::u16string> everyone = {u"anna_li", u"li_wei",   u"bob",   u"lily",  u"zhang_san",
+                                                u"liam",    u"chen_jie", u"alice", u"olivia"};
   ComPtr<IRZArray> names;
   Util::Data::CreateRZArray(names.ReleaseAndGetAddressOf());
   for (const auto& n : everyone) names->AddStr(n.c_str());
@@ -199,10 +203,10 @@ bool RunVideo(host::HostWorld& world) {
   if (!check(static_cast<bool>(mention), "the mention window is not part of the module")) return false;
   std::u16string inputBox = u"Hello @";
   std::u16string typedInSearch;
-  auto choose = com::MakeCom<CHostCallback>([&](LONG, DWORD, IRZData* bag) {
-    inputBox += host::StrOf(bag, u"strSelText") + u" ";
-  });
-  auto typing = com::MakeCom<CHostCallback>([&](LONG, DWORD, IRZData* bag) { typedInSearch = host::StrOf(bag, u"strInputText"); });
+  auto choose = com::MakeCom<CHostCallback>(
+      [&](LONG, DWORD, IRZData* bag) { inputBox += host::StrOf(bag, u"strSelText") + u" "; });
+  auto typing = com::MakeCom<CHostCallback>(
+      [&](LONG, DWORD, IRZData* bag) { typedInSearch = host::StrOf(bag, u"strInputText"); });
   mention->ShowList(320, 400, 16, names.Get(), nullptr, choose.Get(), FALSE, SW_SHOWNOACTIVATE, nullptr, nullptr);
   ComPtr<ILWObject> mentionWindow = QueryAs<ILWObject>(mention.Get());
   ComPtr<ILWObject> list = LWStandin::Find(mentionWindow.Get(), u"fetchList");
@@ -223,7 +227,8 @@ bool RunVideo(host::HostWorld& world) {
   Util::Data::CreateRZArray(narrowed.ReleaseAndGetAddressOf());
   for (const auto& n : everyone)
     if (n.find(typedInSearch) != std::u16string::npos) narrowed->AddStr(n.c_str());
-  mention->ShowList(320, 400, 16, narrowed.Get(), nullptr, choose.Get(), TRUE, SW_SHOWNOACTIVATE, typing.Get(), nullptr);
+  mention->ShowList(320, 400, 16, narrowed.Get(), nullptr, choose.Get(), TRUE, SW_SHOWNOACTIVATE, typing.Get(),
+                    nullptr);
   std::printf("   the host answers with the names that hold it: %s\n", Joined(LWStandin::ListRows(list.Get())).c_str());
   check(typedInSearch == u"li" && LWStandin::ListRows(list.Get()).size() == 6, "the search did not narrow the names");
   Picture(check, mentionWindow.Get(), "zvhost-mention-search.png", "the mention search");
@@ -248,16 +253,7 @@ bool RunVideo(host::HostWorld& world) {
 }  // namespace
 
 int RunVideoScenario(int argc, char** argv) {
-  std::string module = ZV_MODULE_PATH;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--module" && i + 1 < argc) {
-      module = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: zvhost video [--module PATH]\n");
-      return 2;
-    }
-  }
-  std::printf("ZVMisc on the stand-in host: a video previewed, played and shared; a name mentioned\n");
-  return zvhost::RunInWorld(module, 8, RunVideo);
+  return zvhost::RunModuleOnlyScenario(
+      argc, argv, "video", "ZVMisc on the stand-in host: a video previewed, played and shared; a name mentioned", 8,
+      RunVideo);
 }
